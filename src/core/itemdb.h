@@ -1,0 +1,33 @@
+#pragma once
+
+// Item database access and the lookup of the program's own interface texts.
+
+#include "core/globals.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace core {
+
+// "value" with every inner double quote doubled, enclosed in double quotes.
+QString QuoteText(const QString& value);
+// The empty text for Null, otherwise the value as text.
+QString NullToEmpty(const QVariant& value);
+// True when a normal (not hidden) file of that name exists; false for "" and any failure.
+bool FileExists(const QString& name);
+
+// Closes what `database` holds, opens `path` shared and read-write and validates the marker.
+// Reports its own failures in a message box and returns false.
+bool OpenItemDatabase(const QString& path, DatabasePtr& database);
+
+// Adds a language to the work database; true exactly when it created it.
+bool AddLanguage(const QString& name);
+
+// The interface text for an English key under the given (or remembered) form key.
+QString GetText(const QString& key, const std::optional<QString>& formKey = std::nullopt);
+QString GetItemText(const QString& key, const QString& form, const QString& language);
+// The remembered form key; tests reset it.
+void ResetRememberedFormKey();
+
+} // namespace core

@@ -1,0 +1,178 @@
+#pragma once
+
+// The database engine and its object interface, over SQLite.
+//
+// One workspace holds one transaction over every open database. An item database is one
+// SQLite file. Statements arrive as the small SQL texts the program builds (select ... from
+// ... [where c = "v" [and c2 = "v2"]] [order by c]); they are parsed here and turned into
+// prepared SQLite statements with quoted identifiers and bound values: the text itself never
+// reaches SQLite. Every failure throws platform::Error.
+
+#include "platform/error.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace platform::dao {
+
+// Field types of CreateField.
+enum FieldType : int {
+    dbText = 10, // text, up to 255 characters
+    dbMemo = 12, // long text
+};
+
+class Database;
+class Recordset;
+class TableDef;
+struct Connection; // internal
+
+// A column of a table: made by TableDef::CreateField (not yet in the table) or taken from
+// TableDef::Fields() (in the table). Setting the name of a column in the table renames it.
+class Field {
+public:
+    Field() = default;
+
+    QString Name() const;
+    void SetName(const QString& name);
+    int Type() const;
+    int Size() const;
+    bool AllowZeroLength() const;
+    void SetAllowZeroLength(bool allow);
+
+private:
+    friend class TableDef;
+    friend class FieldCollection;
+    std::shared_ptr<Connection> connection_;
+    QString table_;
+    QString name_;
+    int type_ = dbText;
+    int size_ = 255;
+    bool appended_ = false;
+};
+
+// The columns of one table.
+class FieldCollection {
+public:
+    // Adds the column to the table at once (ALTER TABLE ADD COLUMN).
+    void Append(Field& field);
+    // Drops the column.
+    void Delete(const QString& name);
+    // The column of that name (case-insensitive); throws when there is none.
+    Field Item(const QString& name) const;
+    Field operator()(const QString& name) const { return Item(name); }
+    int Count() const;
+    QStringList Names() const;
+
+private:
+    friend class TableDef;
+    std::shared_ptr<Connection> connection_;
+    QString table_;
+};
+
+class TableDef {
+public:
+    QString Name() const { return table_; }
+    Field CreateField(const QString& name, int type, int size = 0) const;
+    FieldCollection Fields() const;
+
+private:
+    friend class Database;
+    std::shared_ptr<Connection> connection_;
+    QString table_;
+};
+
+// An updatable set of rows: of a parsed select statement, or of a whole table.
+class Recordset {
+public:
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // True right after opening exactly when no row matched; also when moved before the first.
+    bool Bof() const;
+    // True when MoveNext passed the last row (or no row matched).
+    bool Eof() const;
+    void MoveFirst();
+    void MoveNext();
+    void MoveLast();
+    // Exact after MoveLast; before it, the number of rows fetched so far.
+    int RecordCount() const;
+
+    // The current row's value of a column (case-insensitive name); a null QVariant is Null.
+    // An unknown column throws.
+    QVariant Value(const QString& column) const;
+    // Assigns a column of the row being edited or added (between Edit/AddNew and Update).
+    void SetValue(const QString& column, const QVariant& value);
+    // The columns of the set, in order.
+    QStringList FieldNames() const;
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    // Removes the current row; the walk goes on with MoveNext.
+    void Delete();
+    void Close();
+
+private:
+    friend class Database;
+    Recordset();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString Name() const; // the file's path
+    bool IsOpen() const;
+    // Rolls back the part of an open transaction that is this database's.
+    void Close();
+
+    // Database properties (ZAVName, ZAVMajor, ...). A missing one throws; none is created.
+    QVariant PropertyValue(const QString& name) const;
+    void SetPropertyValue(const QString& name, const QVariant& value);
+
+    TableDef TableDefs(const QString& table) const;
+    QStringList TableNames() const;
+
+    // An SQL text of the shapes above, or the name of a table.
+    std::unique_ptr<Recordset> OpenRecordset(const QString& source);
+
+private:
+    friend class Workspace;
+    Database();
+    std::shared_ptr<Connection> connection_;
+};
+
+class Workspace {
+public:
+    // Workspaces(0), the default workspace.
+    static Workspace& Default();
+
+    // Opens a file shared and read-write. A missing file, a locked file or a file that is
+    // no SQLite database throws. A database opened while a transaction is open joins it.
+    std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
+
+    void BeginTrans();
+    // Both throw when no transaction is open.
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const;
+
+private:
+    Workspace() = default;
+    friend class Database;
+    friend struct Connection;
+    std::vector<std::weak_ptr<Connection>> open_;
+    bool inTransaction_ = false;
+};
+
+} // namespace platform::dao

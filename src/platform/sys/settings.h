@@ -1,0 +1,20 @@
+#pragma once
+
+// The per-user settings store: text values by application name, section and key.
+// INI files under the user's XDG config folder (one file per application name).
+
+#include <QString>
+
+namespace platform::settings {
+
+// A missing key (or an unreadable store) gives the default handed in.
+QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& defaultValue);
+// Throws platform::Error when the value cannot be written.
+void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value);
+
+// Tests point the store at a folder of their own; empty restores the user's config folder.
+void SetStoreFolder(const QString& folder);
+// The file that holds an application's settings.
+QString StoreFile(const QString& appName);
+
+} // namespace platform::settings
