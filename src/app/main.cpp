@@ -1,7 +1,28 @@
+#include "core/startup.h"
+#include "editor/translate.h"
+#include "platform/gui/gui.h"
+#include "platform/sys/app.h"
+
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
+    // Before QApplication, which takes its own options out of argv: the tail stays unchanged.
+    platform::app::Init(argc, argv);
     QApplication app(argc, argv);
+    platform::gui::SetDefaultTitle(QStringLiteral("ZAV ITEMS"));
+
+    std::unique_ptr<editor::Translate> mainWindow;
+    core::Main([&mainWindow] {
+        mainWindow = std::make_unique<editor::Translate>();
+        mainWindow->LoadForm();
+        mainWindow->Show();
+    });
+
+    // Main and EndProgram end the process themselves; the loop runs only for an open window.
+    if (core::AnyFormVisible())
+        return app.exec();
     return 0;
 }

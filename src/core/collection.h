@@ -20,6 +20,7 @@ public:
     void AddBefore(const QString& item, int position);
     void Remove(int position);
     void Reserve(int n) { items_.reserve(static_cast<size_t>(n)); }
+    void Clear() { items_.clear(); }
 
 private:
     std::vector<QString> items_;

@@ -21,4 +21,10 @@ void UnloadStartForm();
 void EndProgram();
 void Wait(std::int32_t milliseconds);
 
+class StartForm;
+// The start screen while one exists (loaded, or unloaded by its own close), else nullptr.
+StartForm* StartFormInstance();
+// True when a loaded form is visible; Main and main() run the program only then.
+bool AnyFormVisible();
+
 } // namespace core

@@ -19,6 +19,29 @@
 
 namespace platform::dao {
 
+// The numbers of the errors this layer throws (platform::Error::Number()).
+enum ErrorNumber : int {
+    errEngine = 3000,          // any other failure reported by SQLite
+    errFileNotFound = 3001,    // the file does not exist
+    errNotADatabase = 3002,    // empty, not SQLite, or not a file at all
+    errLocked = 3003,          // another process holds the file
+    errReadOnly = 3004,        // the file cannot be written
+    errSyntax = 3005,          // a statement outside the shapes we understand
+    errUnknownName = 3006,     // unknown table or column
+    errPropertyNotFound = 3007,
+    errNoCurrentRecord = 3008, // Bof/Eof, or the current row was deleted
+    errRecordDeleted = 3009,   // the row is gone from the table
+    errNoTransaction = 3010,   // CommitTrans/Rollback with none open
+    errTransactionOpen = 3011, // BeginTrans while one is open
+    errInvalidName = 3012,     // a column name the engine refuses
+    errClosed = 3013,          // the database or recordset is closed
+    errNoEdit = 3014,          // SetValue/Update without Edit or AddNew
+    errInvalidArgument = 3015, // e.g. an unknown field type
+};
+
+// The table that holds the database properties: Properties(Name TEXT PRIMARY KEY, Value TEXT).
+inline constexpr const char* kPropertiesTable = "Properties";
+
 // Field types of CreateField.
 enum FieldType : int {
     dbText = 10, // text, up to 255 characters
@@ -52,6 +75,7 @@ private:
     int type_ = dbText;
     int size_ = 255;
     bool appended_ = false;
+    bool allowZeroLength_ = false;
 };
 
 // The columns of one table.
@@ -150,6 +174,7 @@ private:
     friend class Workspace;
     Database();
     std::shared_ptr<Connection> connection_;
+    QString path_;
 };
 
 class Workspace {
@@ -159,6 +184,9 @@ public:
 
     // Opens a file shared and read-write. A missing file, a locked file or a file that is
     // no SQLite database throws. A database opened while a transaction is open joins it.
+    // Opening a file that is open already gives a second Database on the same connection
+    // (one file, one transaction); its uncommitted part is rolled back when the last of
+    // them is closed.
     std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
     void BeginTrans();
@@ -167,12 +195,18 @@ public:
     void Rollback();
     bool InTransaction() const;
 
+    // How long an open or a statement waits for a lock held by another process (default
+    // 5000 ms). Applies to databases opened afterwards.
+    void SetBusyTimeout(int milliseconds);
+    int BusyTimeout() const { return busyTimeout_; }
+
 private:
     Workspace() = default;
     friend class Database;
     friend struct Connection;
     std::vector<std::weak_ptr<Connection>> open_;
     bool inTransaction_ = false;
+    int busyTimeout_ = 5000;
 };
 
 } // namespace platform::dao

@@ -15,10 +15,20 @@
 //   change of a label's caption.
 // - KeyDown(KeyCode, Shift): the form's KeyDown runs first when KeyPreview is on, then the
 //   control's; either may set KeyCode to 0 to swallow the key. Key codes: see enum KeyCodes.
+//   Tab and Shift+Tab move the focus and reach no handler.
 // - SetFocus runs LostFocus of the control that had the focus and GotFocus of the new one,
 //   synchronously and in that order, before it returns, also when the window is not active.
 // - Mouse events carry button (1 left, 2 right, 4 middle), shift and X, Y in twips relative
 //   to the control; the pressed control receives the moves and the release until the release.
+//   A click (press and release of the left button) runs MouseDown, MouseUp, then Click.
+// - Enter presses the form's Default button (or the focused button) and Esc its Cancel
+//   button; such a key reaches neither KeyDown nor the widget.
+// - Controls created later lie above those created earlier; ZOrderTop raises one.
+// - An error that a handler lets through reaches the code whose call ran the handler (a
+//   property set, SetFocus, Unload). Where Qt ran it for a user's event or action, it is
+//   shown as a run-time error message box and the program goes on.
+// - Adding, removing and clearing rows of a list or combo box runs no Click; adding keeps the
+//   selection on its row (none at first), removing the selected row selects none.
 
 #include "platform/error.h"
 
@@ -81,7 +91,24 @@ enum SystemColor : unsigned int {
 using OleColor = unsigned int;
 QColor ResolveColor(OleColor color);
 
-enum MousePointers : int { vbDefault = 0, vbHourglass = 11, vbCustom = 99 };
+enum MousePointers : int {
+    vbDefault = 0,
+    vbArrow = 1,
+    vbCrosshair = 2,
+    vbIbeam = 3,
+    vbSizePointer = 5,
+    vbSizeNESW = 6,
+    vbSizeNS = 7,
+    vbSizeNWSE = 8,
+    vbSizeWE = 9,
+    vbUpArrow = 10,
+    vbHourglass = 11,
+    vbNoDrop = 12,
+    vbArrowHourglass = 13,
+    vbArrowQuestion = 14,
+    vbSizeAll = 15,
+    vbCustom = 99,
+};
 enum WindowStates : int { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
 enum Alignments : int { vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2 };
 enum ScrollBarsStyle : int { vbSBNone = 0, vbHorizontal = 1, vbVertical = 2, vbBoth = 3 };
@@ -95,6 +122,14 @@ struct FontSpec {
     bool Bold = false;
     bool Italic = false;
 };
+
+// The pointer of a divider grip: a double arrow across a bar, 32 x 32, hot spot 15, 15.
+// vertical: the arrows point up and down (a horizontal divider that moves vertically);
+// otherwise left and right.
+QCursor DividerCursor(bool vertical);
+QPixmap DividerCursorPixmap(bool vertical);
+
+struct Internal; // the implementation's access to the classes below
 
 // The base of every control.
 class Control {
@@ -165,9 +200,20 @@ public:
     std::function<void()> DblClick;
 
 protected:
+    // The control takes ownership of `widget` and makes it a child of the container's
+    // client widget. A null container throws platform::Error.
     Control(Container* parent, QWidget* widget, const QString& name, int index);
     void ApplyGeometry();
     virtual void GeometryChanged() {}
+    // Brings the widget up to date with the stand-in before it is painted or queried.
+    virtual void Sync() {}
+    virtual void ApplyColors();
+    virtual void ApplyFont();
+    // Routes the events of an inner widget (a viewport, an edit field) to this control.
+    void Watch(QWidget* inner);
+    // Detaches the control from its form and deletes the widget; a subclass whose members
+    // the widget uses calls it first in its destructor.
+    void ReleaseWidget();
 
     QString name_;
     int index_ = -1;
@@ -184,10 +230,19 @@ protected:
     OleColor foreColor_ = vbWindowText;
     FontSpec font_;
     int mousePointer_ = vbDefault;
+    QCursor mouseIcon_;
+    bool textLike_ = false;     // colours go to the text background (edit fields, lists)
+    bool genericClick_ = false; // Click from press and release (labels, images, frames)
+    QObject* link_ = nullptr;   // context of the widget's signal connections
+
+private:
+    bool mousePressed_ = false;
+    bool suppressClick_ = false;
 
     friend class Form;
     friend class Container;
     friend class ControlEventFilter;
+    friend struct Internal;
 };
 
 // Something that holds controls: a form's client area, a frame, a picture box.
@@ -200,6 +255,7 @@ public:
 
 private:
     friend class Control;
+    friend struct Internal;
     std::vector<Control*> controls_;
 };
 
@@ -220,6 +276,9 @@ public:
     void SetWordWrap(bool v);
 
     std::function<void()> Change;
+
+protected:
+    void ApplyFont() override;
 
 private:
     void Fit();
@@ -253,10 +312,16 @@ public:
     std::function<void()> Change;
 
 private:
+    void TextChanged();
     bool multiLine_;
     int maxLength_ = 0;
     bool locked_ = false;
     int scrollBars_ = vbSBNone;
+    // A multi-line box keeps its text as set (line breaks included) until the user edits it;
+    // typed line breaks take the style of the text that was set ("\r\n" unless it used "\n").
+    QString text_;
+    QString lineBreak_ = QStringLiteral("\r\n");
+    bool settingText_ = false;
 };
 
 // A list box that holds many rows (model-based view with uniform row heights).
@@ -276,12 +341,17 @@ public:
     void SetTopIndex(int index);
     QString Text() const; // the selected entry, empty for none
 
+protected:
+    void Sync() override;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    friend struct Internal;
 };
 
-// Style 2: a drop-down list without typing; style 0: an edit field with its own list.
+// Style 2: a drop-down list without typing; style 0: an edit field with its own list. The
+// user's choice of an entry runs Click (and, for style 0, Change as the edit text changes).
 class ComboBox : public Control {
 public:
     enum Style { DropDownCombo = 0, DropDownList = 2 };
@@ -292,14 +362,23 @@ public:
     int ListCount() const;
     QString List(int index) const;
     int ListIndex() const;
-    void SetListIndex(int index); // runs Click when it changes
+    void SetListIndex(int index); // runs Click when it changes; throws outside -1..ListCount-1
     QString Text() const;          // the selected entry (list) or the edit text (combo)
+    // Style 0: the edit text. Style 2: selects the entry of that text (exact, else ignoring
+    // case); a text that is no entry throws.
     void SetText(const QString& text);
 
     std::function<void()> Change; // edit text changed (style 0 only)
 
 private:
+    void IndexChanged(int index);
+    void EditTextChanged();
+    void Resync(const QString& editText);
     Style style_;
+    int listIndex_ = -1;
+    bool updating_ = false;
+    bool holdChange_ = false;
+    QString lastEditText_;
 };
 
 class CommandButton : public Control {
@@ -324,11 +403,12 @@ public:
     CheckBox(Container* parent, const QString& name, int index = -1);
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
-    int Value() const; // 0 unchecked, 1 checked
+    int Value() const; // 0 unchecked, 1 checked, 2 greyed
     void SetValue(int v); // runs Click when it changes
 
 private:
     QString caption_;
+    bool settingValue_ = false;
 };
 
 // Option buttons are grouped by their container.
@@ -342,6 +422,7 @@ public:
 
 private:
     QString caption_;
+    bool settingValue_ = false;
 };
 
 class Frame : public Control, public Container {
@@ -349,11 +430,14 @@ public:
     Frame(Container* parent, const QString& name, int index = -1);
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
+    int BorderStyle() const { return borderStyle_; } // 0 none (no caption either), 1 single
+    void SetBorderStyle(int b);
     QWidget* ClientWidget() const override;
     Form* OwnerForm() override { return form_; }
 
 private:
     QString caption_;
+    int borderStyle_ = 1;
 };
 
 // An image: a picture (stretched or not), or an invisible grip area with its own cursor.
@@ -361,19 +445,27 @@ class Image : public Control {
 public:
     Image(Container* parent, const QString& name, int index = -1);
     void SetPicture(const QPixmap& picture);
+    const QPixmap& Picture() const { return picture_; }
     bool Stretch() const { return stretch_; }
     void SetStretch(bool v);
 
 private:
+    QPixmap picture_;
     bool stretch_ = false;
 };
 
-// A picture box; used as a drag bar shown above other controls.
+// A picture box; used as a drag bar shown above other controls (showing it raises it).
 class PictureBox : public Control, public Container {
 public:
     PictureBox(Container* parent, const QString& name, int index = -1);
+    void SetVisible(bool v) override;
+    int BorderStyle() const { return borderStyle_; } // 0 none, 1 single (the default)
+    void SetBorderStyle(int b);
     QWidget* ClientWidget() const override;
     Form* OwnerForm() override { return form_; }
+
+private:
+    int borderStyle_ = 1;
 };
 
 class ProgressBar : public Control {
@@ -382,19 +474,23 @@ public:
     int Min() const { return min_; }
     void SetMin(int v);
     int Max() const { return max_; }
-    void SetMax(int v);
+    void SetMax(int v); // Min and Max may be equal; Max below Min (Min above Max) throws
     int Value() const { return value_; }
     void SetValue(int v); // throws outside Min..Max
 
 private:
+    void Apply();
     int min_ = 0, max_ = 100, value_ = 0;
 };
 
 // A status bar aligned to the form's bottom edge, with keyed panels or one simple text.
+// It keeps Left 0, the container's full width and Top = container height - Height; its
+// Height is 330 unless set.
 class StatusBar : public Control {
 public:
     enum Style { Normal = 0, Simple = 1 };
     StatusBar(Container* parent, const QString& name, int index = -1);
+    // A key that is already there throws; a spring panel takes the width left over.
     void AddPanel(const QString& key, const QString& text = QString(), bool spring = false);
     int PanelCount() const;
     QStringList PanelKeys() const;
@@ -407,18 +503,42 @@ public:
     void SetStyle(int style);
     const QString& SimpleText() const { return simpleText_; }
     void SetSimpleText(const QString& text);
+    // Follows the container's size (the form calls it before its Resize event).
+    void Align();
+
+protected:
+    void GeometryChanged() override;
 
 private:
+    void Relayout();
+    bool aligning_ = false;
     int style_ = Normal;
     QString simpleText_;
     struct Panel;
     std::vector<std::shared_ptr<Panel>> panels_;
 };
 
-// A grid with a fixed header row and first column.
+// Column alignments of the grid.
+enum GridAlignments : int {
+    flexAlignLeftTop = 0,
+    flexAlignLeftCenter = 1,
+    flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3,
+    flexAlignCenterCenter = 4,
+    flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6,
+    flexAlignRightCenter = 7,
+    flexAlignRightBottom = 8,
+    flexAlignGeneral = 9,
+};
+
+// A grid with a fixed header row and first column (FixedRows and FixedCols are 0 or 1).
+// The grid keeps its cells; rows and columns start with 2 each. Column widths and row heights
+// read back as set while the user has not resized them; -1 restores the standard size.
 class Grid : public Control {
 public:
     Grid(Container* parent, const QString& name, int index = -1);
+    ~Grid() override;
     int Rows() const;
     void SetRows(int n);
     int Cols() const;
@@ -437,11 +557,17 @@ public:
     void SetWordWrap(bool v);
     int AllowUserResizing() const { return allowUserResizing_; } // 0 none, 1 columns, 2 rows, 3 both
     void SetAllowUserResizing(int v);
+    int ColAlignment(int col) const;
+    void SetColAlignment(int col, int alignment); // GridAlignments
 
 private:
+    void Rebuild();
     int fixedRows_ = 1, fixedCols_ = 1;
     bool wordWrap_ = false;
     int allowUserResizing_ = 0;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    friend struct Internal;
 };
 
 // A menu or menu item; a caption "-" makes a separator. "&" marks the access key.
@@ -471,7 +597,10 @@ public:
 
 private:
     friend class Form;
+    friend struct Internal;
     MenuItem(Form* form, MenuItem* parent, const QString& name, const QString& caption);
+    void EnsureMenu();
+    bool Choosable() const;
     Form* form_;
     MenuItem* parent_;
     QString name_;
@@ -483,7 +612,8 @@ private:
 };
 
 // A window. Subclasses create their controls in their constructor (children of this form's
-// client area or of a frame) and bind the event members.
+// client area or of a frame) and bind the event members. A new form is loaded (in Forms()),
+// hidden, with a client area of 4800 x 3600 twips; sizable false gives a fixed dialog border.
 class Form : public Container {
 public:
     explicit Form(const QString& name, bool sizable = true, bool borderless = false);
@@ -495,7 +625,8 @@ public:
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
 
-    // Outer placement in twips.
+    // Outer placement in twips (the frame included). Reads back as set while the window
+    // still has the pixels that gave; after a move or resize by the window system, its pixels.
     double Left() const;
     double Top() const;
     double Width() const;
@@ -505,11 +636,14 @@ public:
     void SetWidth(double v);
     void SetHeight(double v);
     void Move(double left, double top, double width, double height);
-    // The client area below the menu bar, in twips.
+    // The client area below the menu bar, in twips; 0 x 0 while minimised. A menu added
+    // before the first showing keeps the client size (the window grows).
     double ScaleWidth() const;
     double ScaleHeight() const;
     void SetClientSize(double width, double height);
 
+    // Reads back what was set, also where the platform ignores it; a change by the window
+    // system is taken over. Minimising and restoring run Resize.
     int WindowState() const;
     void SetWindowState(int state);
     bool Visible() const;
@@ -518,16 +652,24 @@ public:
     void SetIcon(const QPixmap& icon);
     int MousePointer() const { return mousePointer_; }
     void SetMousePointer(int pointer);
+    // The form's own font: only for measuring texts (controls keep their own fonts).
+    const FontSpec& Font() const { return font_; }
+    void SetFont(const FontSpec& f) { font_ = f; }
+    double TextWidth(const QString& text) const;  // twips
+    double TextHeight(const QString& text) const; // twips
 
-    // Shows the window; modal goes through the prompter (see Prompter::ShowModal).
+    // Shows the window; modal goes through the prompter (see Prompter::ShowModal). The first
+    // showing runs Resize; an unloaded form is loaded again. When no control has the focus,
+    // the first one in tab order that can take it gets it.
     void Show(bool modal = false);
     void Hide();
-    // Runs the Unload handler (which may cancel), then closes the window and removes it from
-    // the collection of loaded forms. Returns false when cancelled.
+    // Runs QueryUnload, then UnloadEvent (either may cancel), then hides the window and
+    // removes it from the collection of loaded forms. Returns false when cancelled (also when
+    // called again from within those handlers). The close box takes the same way.
     bool Unload();
     bool IsLoaded() const { return loaded_; }
     bool IsUnloading() const { return unloading_; }
-    void Refresh();
+    void Refresh(); // brings every control's widget up to date and repaints at once
     // The control that has the focus in this form (the stand-in's own record), or none.
     Control* ActiveControl() const { return activeControl_; }
 
@@ -562,23 +704,26 @@ private:
     bool loaded_ = true;
     bool unloading_ = false;
     int mousePointer_ = vbDefault;
+    FontSpec font_;
     Control* activeControl_ = nullptr;
     std::vector<std::unique_ptr<MenuItem>> menus_;
     friend class Control;
     friend class ControlEventFilter;
     friend class MenuItem;
+    friend struct Internal;
 };
 
 // The screen and the application.
 namespace Screen {
 double Width();  // twips
 double Height(); // twips
-// The application-wide pointer (vbHourglass, vbDefault).
+// The application-wide pointer (vbHourglass, vbDefault), as Qt's override cursor; a value
+// that is no pointer throws.
 void SetMousePointer(int pointer);
 int MousePointer();
 } // namespace Screen
 
-// One pass of the message loop.
+// One pass of the message loop (processEvents).
 void DoEvents();
 
 // --- Message boxes, input boxes, the file dialog and modal showing ---------------------
@@ -586,14 +731,26 @@ void DoEvents();
 enum MsgBoxStyle : int {
     vbOKOnly = 0,
     vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
     vbYesNoCancel = 3,
     vbYesNo = 4,
+    vbRetryCancel = 5,
     vbCritical = 16,
     vbQuestion = 32,
     vbExclamation = 48,
     vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
 };
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+// The parts of a MsgBox style.
+constexpr int MsgBoxButtons(int style) { return style & 7; }
+constexpr int MsgBoxIcon(int style) { return style & 0x70; }
+constexpr int MsgBoxDefaultButton(int style) { return (style >> 8) & 3; } // 0 first, 1 second, 2 third
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+// What closing a box answers: Cancel where there is one, else OK (No for Yes/No, Abort for
+// Abort/Retry/Ignore).
+int MsgBoxCloseAnswer(int style);
 
 struct FileDialogRequest {
     QString DialogTitle;
@@ -616,7 +773,8 @@ public:
     // False when cancelled; on success FileName is the chosen full path and FilterIndex the
     // chosen filter.
     virtual bool OpenFile(FileDialogRequest& request) = 0;
-    // Shows a form modal and returns when it is hidden or unloaded.
+    // Shows a form modal and returns when it is hidden or unloaded; a form that is shown
+    // already throws platform::Error(400).
     virtual void ShowModal(Form& form) = 0;
     // Opens a help file with the desktop's viewer; false when that is impossible.
     virtual bool OpenHelp(const QString& path) = 0;
@@ -627,10 +785,12 @@ Prompter& CurrentPrompter();
 // Installs a prompter (nullptr restores the Qt one); the caller keeps ownership.
 void SetPrompter(Prompter* prompter);
 
-// The title of message and input boxes that name none ("ZAV ITEMS").
+// The title of message and input boxes that name none: empty until the program sets its
+// own ("ZAV ITEMS").
 void SetDefaultTitle(const QString& title);
 const QString& DefaultTitle();
 
+// Through the current prompter, with DefaultTitle() for an empty title.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
                  double x = -1, double y = -1);
@@ -643,6 +803,7 @@ public:
     QString InitDir;
     QString Filter;
     QString FileName;
+    QString FileTitle; // the chosen file's name without its folder
     int FilterIndex = 0;
     QString DefaultExt;
     int MaxFileSize = 260;
@@ -652,7 +813,9 @@ public:
 
     // Cancel throws platform::Error(32755, "Cancel was selected.") when CancelError is set.
     void ShowOpen();
-    // Opens HelpFile; a missing file or no viewer shows a clear message box.
+    // Opens HelpFile through the prompter's OpenHelp (HelpCommand is not looked at: the
+    // viewer shows the file from its start); a missing file or no viewer shows a clear
+    // message box.
     void ShowHelp();
 };
 

@@ -11,10 +11,12 @@
 
 namespace platform::app {
 
-// Called once from main(): remembers the arguments and the executable's folder.
+// Called once from main(), before QApplication is constructed (which removes the arguments
+// it handles): remembers the arguments and the executable's folder. Without it the folder is
+// still found; the command line is then empty.
 void Init(int argc, char** argv);
 
-// The folder of the executable (no trailing "/").
+// The folder of the executable (no trailing "/"). The setters replace a value for tests.
 QString Path();
 void SetPath(const QString& folder);
 // The program's file name without extension.

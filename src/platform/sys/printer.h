@@ -19,7 +19,8 @@ public:
 // The printer in use: the system's default printer unless a test installed its own. When the
 // system has no printer, its operations throw platform::Error with a clear message.
 Printer& CurrentPrinter();
-// nullptr restores the system printer; the caller keeps ownership.
-void SetPrinter(Printer* printer);
+// Installs a printer of the caller's (who keeps ownership) and returns the one installed
+// before; nullptr restores the system printer.
+Printer* SetPrinter(Printer* printer);
 
 } // namespace platform::printer

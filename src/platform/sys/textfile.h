@@ -18,10 +18,11 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Writes the text, then CR LF when newline is true.
+    // Writes the text, then CR LF when newline is true. Write failures throw; Close() reports
+    // the last of them (the destructor closes silently).
     void Write(const QString& text, bool newline = true);
     // Reads one line: it ends at CR LF or at a CR alone; a lone LF belongs to the line.
-    // Throws at the end of the file.
+    // Throws at the end of the file. A byte sequence the code page does not know reads as U+FFFD.
     QString ReadLine();
     bool Eof() const;
     void Close();
@@ -31,7 +32,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The code page in use ("UTF-8", "ISO-8859-1", ...).
+// The code page in use ("UTF-8", "ISO-8859-1", ...), taken when a file is opened: the
+// character set of the locale the environment names (LC_ALL, LC_CTYPE, LANG).
 QString SystemCodePage();
+// Tests use another code page (an iconv name); empty returns to the locale's.
+void SetCodePage(const QString& codePage);
 
 } // namespace platform::textfile

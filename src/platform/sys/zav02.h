@@ -1,7 +1,11 @@
 #pragma once
 
-// The maker's utility library, loaded at run time from the program folder. When it is
-// missing, both calls are skipped silently.
+// The maker's utility library (libZAV02.so), loaded at run time from the program folder.
+// When it is missing, both calls are skipped silently.
+//
+// The library works on plain numbers only: Correct(a, b) answers a + b and changes nothing;
+// its SetTopmost() answers whether the window should stay above others, and the platform side
+// then sets Qt::WindowStaysOnTopHint.
 
 #include <QString>
 
@@ -9,12 +13,15 @@ class QWidget;
 
 namespace platform::zav02 {
 
-// Loads the library from that folder (again); false when it is not there.
+// Loads the library from that folder (again); false when it is not there. Without a call,
+// the first use loads it from app::Path().
 bool Load(const QString& folder);
 bool Loaded();
+// The library's file in a folder.
+QString FileName(const QString& folder);
 // Returns the library's number, 0 when it is missing.
 int Correct(int a, int b);
-// Keeps the window above others; does nothing when the library is missing.
+// Keeps the widget's window above others; does nothing when the library is missing.
 void SetTopmost(QWidget* window);
 
 } // namespace platform::zav02

@@ -1,3 +1,4 @@
+// platform::resume, the helper every "failing step is skipped" sequence is written with.
 #include "platform/error.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,229 @@
+// The engine stand-in beside raw SQLite doing the same work, in the same run, on the generated
+// database (100,000 screen texts, 500 forms, 5 languages):
+//   Walk:   "select * from ItemTable order by English", every row, four fields read.
+//   Update: 10,000 times "select German from ItemTable where Forms = q(f) and Reference = q(r)
+//           order by German", edit the first row, set German, update, close; one transaction.
+// Each benchmark reports dao_ms, raw_ms and ratio = dao / raw; a summary follows at the end.
+// Targets: ratio <= 1.5 for Walk, <= 2.0 for Update.
+
+#include "bench_data.h"
+
+#include "platform/dao/dao.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kUpdates = 10000;
+
+struct Files {
+    QTemporaryDir dir;
+    QString dao;
+    QString raw;
+};
+
+Files& Data()
+{
+    static Files* files = [] {
+        auto* f = new Files;
+        f->dao = f->dir.filePath(QStringLiteral("bench_dao.mdb"));
+        f->raw = f->dir.filePath(QStringLiteral("bench_raw.mdb"));
+        bench::MakeBenchDatabase(f->dao);
+        QFile::copy(f->dao, f->raw);
+        return f;
+    }();
+    return *files;
+}
+
+// Raw SQLite, set up as the stand-in sets up its connections.
+sqlite3* OpenRaw()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Data().raw).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+QString Quote(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+struct Result {
+    double dao = 0;
+    double raw = 0;
+    int runs = 0;
+};
+std::map<std::string, Result> results;
+
+void Report(benchmark::State& state, const char* name, double daoSeconds, double rawSeconds)
+{
+    Result& r = results[name];
+    r.dao += daoSeconds;
+    r.raw += rawSeconds;
+    ++r.runs;
+    state.counters["dao_ms"] = benchmark::Counter(r.dao * 1000 / r.runs);
+    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
+    state.counters["ratio"] = benchmark::Counter(r.dao / r.raw);
+}
+
+double WalkRaw(sqlite3* db, long long& sink)
+{
+    const auto start = Clock::now();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM ItemTable ORDER BY English COLLATE NOCASE", -1, &stmt, nullptr);
+    const int forms = 0, reference = 1, english = 2, german = 3;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c : {forms, reference, english, german}) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double WalkDao(platform::dao::Database& db, long long& sink)
+{
+    const auto start = Clock::now();
+    auto rs = db.OpenRecordset(QStringLiteral("select * from ItemTable order by English"));
+    const QString forms = QStringLiteral("Forms"), reference = QStringLiteral("Reference"), english = QStringLiteral("English"),
+                  german = QStringLiteral("German");
+    while (!rs->Eof()) {
+        for (const QString* c : {&forms, &reference, &english, &german}) {
+            const QString text = rs->Value(*c).toString();
+            sink += text.size() + (text.isEmpty() ? 0 : text.at(0).unicode());
+        }
+        rs->MoveNext();
+    }
+    rs->Close();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Walk(benchmark::State& state)
+{
+    sqlite3* raw = OpenRaw();
+    auto dao = platform::dao::Workspace::Default().OpenDatabase(Data().dao);
+    long long sink = 0;
+    for (auto _ : state) {
+        const double r = WalkRaw(raw, sink);
+        const double d = WalkDao(*dao, sink);
+        state.SetIterationTime(d);
+        Report(state, "Walk", d, r);
+    }
+    benchmark::DoNotOptimize(sink);
+    dao->Close();
+    sqlite3_close(raw);
+}
+
+double UpdateRaw(sqlite3* db, const std::vector<bench::Key>& keys, int round)
+{
+    const auto start = Clock::now();
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE AND Reference = ?2 COLLATE NOCASE "
+                       "ORDER BY German COLLATE NOCASE",
+                       -1, &select, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QByteArray form = keys[i].form.toUtf8();
+        const QByteArray reference = keys[i].reference.toUtf8();
+        sqlite3_bind_text(select, 1, form.constData(), int(form.size()), SQLITE_STATIC);
+        sqlite3_bind_text(select, 2, reference.constData(), int(reference.size()), SQLITE_STATIC);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(select, 0);
+            sqlite3_reset(select);
+            const QByteArray text = QStringLiteral("Neu %1 %2").arg(round).arg(i).toUtf8();
+            sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(update, 2, rowid);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        } else {
+            sqlite3_reset(select);
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(select);
+    sqlite3_finalize(update);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double UpdateDao(platform::dao::Database& db, const std::vector<bench::Key>& keys, int round)
+{
+    auto& ws = platform::dao::Workspace::Default();
+    const auto start = Clock::now();
+    ws.BeginTrans();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto rs = db.OpenRecordset(QStringLiteral("select German from ItemTable where Forms = ") + Quote(keys[i].form) +
+                                   QStringLiteral(" and Reference = ") + Quote(keys[i].reference) +
+                                   QStringLiteral(" order by German"));
+        if (!rs->Bof()) {
+            rs->MoveFirst();
+            rs->Edit();
+            rs->SetValue(QStringLiteral("German"), QStringLiteral("Neu %1 %2").arg(round).arg(i));
+            rs->Update();
+        }
+        rs->Close();
+    }
+    ws.CommitTrans();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Update(benchmark::State& state)
+{
+    const std::vector<bench::Key> keys = bench::SampleKeys(kUpdates);
+    sqlite3* raw = OpenRaw();
+    auto dao = platform::dao::Workspace::Default().OpenDatabase(Data().dao);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        const double r = UpdateRaw(raw, keys, round);
+        const double d = UpdateDao(*dao, keys, round);
+        state.SetIterationTime(d);
+        Report(state, "Update", d, r);
+    }
+    dao->Close();
+    sqlite3_close(raw);
+}
+
+BENCHMARK(Walk)->Name("Walk/select*_order_by_English/100000rows")->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(Update)->Name("Update/edit_German_by_form_and_reference/10000times")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Data(); // build the generated database before any timing
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const std::map<std::string, double> targets{{"Walk", 1.5}, {"Update", 2.0}};
+    std::printf("\nSummary (stand-in against raw SQLite, same run):\n");
+    for (const auto& [name, r] : results) {
+        const double ratio = r.dao / r.raw;
+        const double target = targets.at(name);
+        std::printf("  %-7s dao %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= %.1f: %s)\n", name.c_str(), r.dao * 1000 / r.runs,
+                    r.raw * 1000 / r.runs, ratio, target, ratio <= target ? "met" : "MISSED");
+    }
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "bench_data.h"
+
+#include "itemdb_maker.h"
+
+#include <random>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// Words of each language; the English reference texts are ASCII, the others carry their
+// accents, as item databases do.
+const std::vector<std::vector<const char*>>& Vocabulary()
+{
+    static const std::vector<std::vector<const char*>> words{
+        {"save", "Open", "file", "Database", "language", "Text", "print", "Import", "export", "Form", "window", "Close",
+         "search", "Replace", "next", "Item", "info", "Settings", "delete", "New", "quit", "Help", "all", "None"},
+        {"speichern", "Öffnen", "Datei", "Datenbank", "Sprache", "Text", "drucken", "Änderung", "über", "Fenster",
+         "schließen", "Suche", "ersetzen", "nächste", "Einträge", "Hilfe", "löschen", "Neu", "Zeile", "alle"},
+        {"enregistrer", "ouvrir", "fichier", "base", "langue", "texte", "imprimer", "élément", "exporter", "fenêtre",
+         "fermer", "recherche", "remplacer", "suivant", "paramètres", "aide", "supprimer", "nouveau", "ça", "déjà"},
+        {"guardar", "abrir", "archivo", "base", "idioma", "texto", "imprimir", "importar", "exportar", "ventana",
+         "cerrar", "búsqueda", "reemplazar", "siguiente", "configuración", "ayuda", "borrar", "nuevo", "año", "ñandú"},
+        {"salva", "apri", "file", "archivio", "lingua", "testo", "stampa", "importa", "esporta", "finestra",
+         "chiudi", "cerca", "sostituisci", "successivo", "impostazioni", "aiuto", "elimina", "nuovo", "più", "città"},
+    };
+    return words;
+}
+
+QString Phrase(std::mt19937& random, int language, int words)
+{
+    const auto& vocabulary = Vocabulary()[size_t(language)];
+    QString text;
+    for (int w = 0; w < words; ++w) {
+        if (w)
+            text += QLatin1Char(' ');
+        QString word = QString::fromUtf8(vocabulary[random() % vocabulary.size()]);
+        if (random() % 4 == 0)
+            word = word.toUpper();
+        text += word;
+    }
+    return text;
+}
+
+} // namespace
+
+QStringList BenchLanguages()
+{
+    return {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French"), QStringLiteral("Spanish"),
+            QStringLiteral("Italian")};
+}
+
+QString FormKey(int form)
+{
+    return QStringLiteral("Form%1").arg(form, 3, 10, QLatin1Char('0'));
+}
+
+QString ReferenceKey(int item)
+{
+    return QStringLiteral("Reference %1").arg(item, 4, 10, QLatin1Char('0'));
+}
+
+void MakeBenchDatabase(const QString& path, int rows, int forms)
+{
+    itemdb::Options options;
+    options.languages = BenchLanguages();
+    options.replace = true;
+    itemdb::Content content;
+    std::mt19937 random(4711);
+    const int perForm = (rows + forms - 1) / forms;
+    content.items.reserve(size_t(rows));
+    const QStringList& languages = options.languages;
+    for (int f = 0; f < forms; ++f) {
+        QVariantMap names;
+        for (int l = 0; l < languages.size(); ++l)
+            names.insert(languages[l], Phrase(random, l, 2));
+        content.forms.push_back({FormKey(f), names});
+    }
+    for (int r = 0; r < rows; ++r) {
+        QVariantMap texts;
+        for (int l = 0; l < languages.size(); ++l)
+            texts.insert(languages[l], Phrase(random, l, 1 + int(random() % 4)));
+        content.items.push_back({FormKey(r / perForm), ReferenceKey(r % perForm), texts});
+        if (r % 100 == 0) {
+            QVariantMap info;
+            for (int l = 0; l < languages.size(); ++l) {
+                info.insert(languages[l], Phrase(random, l, 3));
+                info.insert(languages[l] + QStringLiteral("Info"), Phrase(random, l, 30));
+            }
+            content.infos.push_back({ReferenceKey(r), info});
+        }
+    }
+    itemdb::Make(path, options, content);
+}
+
+std::vector<Key> SampleKeys(int count, int rows, int forms)
+{
+    const int perForm = (rows + forms - 1) / forms;
+    std::mt19937 random(815);
+    std::vector<Key> keys;
+    keys.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int r = int(random() % uint32_t(rows));
+        keys.push_back({FormKey(r / perForm), ReferenceKey(r % perForm)});
+    }
+    return keys;
+}
+
+} // namespace bench

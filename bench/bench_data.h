@@ -1,0 +1,35 @@
+#pragma once
+
+// The generated item database of the benchmarks: 100,000 ItemTable rows over 500 forms in
+// five languages (English, German, French, Spanish, Italian), built through itemdb_maker.
+// The same arguments always give the same rows, so runs can be compared.
+//
+//   bench::MakeBenchDatabase(dir.filePath("bench.mdb"));
+//   for (const bench::Key& key : bench::SampleKeys(10000)) ...   // existing (form, reference) pairs
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace bench {
+
+struct Key {
+    QString form;
+    QString reference;
+};
+
+QStringList BenchLanguages();
+QString FormKey(int form);       // "Form000" ...
+QString ReferenceKey(int item);  // "Reference 0000" ... (repeats across forms, as real references do)
+
+// Writes the database to `path` (replacing a file there): `rows` screen texts spread evenly
+// over `forms` forms, mixed-case texts (English in ASCII, the other languages with their
+// accented letters), a form name per form, and
+// one info text per hundred screen texts.
+void MakeBenchDatabase(const QString& path, int rows = 100000, int forms = 500);
+
+// `count` (form, reference) pairs of that database, drawn with a fixed seed.
+std::vector<Key> SampleKeys(int count, int rows = 100000, int forms = 500);
+
+} // namespace bench

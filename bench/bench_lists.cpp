@@ -1,0 +1,290 @@
+// The main window's list refresh beside raw SQLite walking the same query, in the same run,
+// on the generated database (100,000 screen texts, 500 forms, 5 languages):
+//   AllForms: RefreshLists with "ALL FORMS" selected: the query ordered by the destination
+//             language, the walk, both lists and the row model filled, the panels set.
+//   OneForm:  RefreshLists with one form of 200 rows selected.
+//   Raw:      the statement the engine stand-in runs for that query (same ordering collation),
+//             stepped to the end, the five fields the loader uses read as text.
+// Each reports ours_ms, raw_ms and ratio = ours / raw. Beside them: the memory that the
+// filled lists take (the growth of the heap in use, and of the resident set, from one form
+// listed to all forms listed, measured before the timings) and the time to select the last
+// of 100,000 rows with its details.
+// Targets: AllForms ratio <= 3; OneForm under 100 ms; the filled lists under 100 MB.
+
+#include "bench_data.h"
+#include "itemdb_maker.h"
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "editor/translate.h"
+#include "platform/dao/collation.h"
+#include "platform/dao/dao.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const QString kForm = bench::FormKey(123);
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Resident set size and its peak, in MB.
+double StatusMb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size()) / 1024.0;
+    }
+    return 0;
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QString work;
+    QString program;
+    std::unique_ptr<editor::Translate> window;
+    double rssOneForm = 0, rssAllForms = 0, peak = 0;
+    double heapOneForm = 0, heapAllForms = 0;
+    double selectLastMs = 0;
+};
+
+Setup& Data()
+{
+    static Setup* setup = [] {
+        auto* s = new Setup;
+        s->work = s->dir.filePath(QStringLiteral("bench_lists.mdb"));
+        s->program = s->dir.filePath(QStringLiteral("TranslateItems.mdb"));
+        bench::MakeBenchDatabase(s->work);
+        itemdb::Options options;
+        options.replace = true;
+        itemdb::Make(s->program, options);
+
+        auto& g = core::g;
+        g.DefaultWorkspace = &platform::dao::Workspace::Default();
+        g.CrLf = QStringLiteral("\r\n");
+        g.Language = g.AlternativeLanguage = QStringLiteral("English");
+        g.ActualSourceLanguage = QStringLiteral("English");
+        g.ActualDestinationLanguage = QStringLiteral("German");
+        g.AlternativeLanguage = QStringLiteral("French");
+        g.ActualForm = kForm; // the first load lists one form; Memory() then fills all
+        g.WorkItemFile = {s->dir.path(), QStringLiteral("bench_lists.mdb")};
+        g.WorkItemFileName = s->work;
+        core::OpenItemDatabase(s->program, g.ProgramItemDb);
+        s->window = std::make_unique<editor::Translate>();
+        s->window->LoadForm(); // opens the work database, begins the transaction, loads once
+        s->window->Show();
+        QApplication::processEvents();
+        return s;
+    }();
+    return *setup;
+}
+
+// Selects a form filter entry as code does, without running the selector's reload.
+void SelectForm(editor::Translate& w, const QString& key)
+{
+    int entry = 0;
+    for (int i = 1; i <= w.FormKeys.Count(); ++i) {
+        if (w.FormKeys.Item(i) == key)
+            entry = i - 1;
+    }
+    core::g.UpdatingControls = true;
+    w.cmbForms->SetListIndex(entry);
+    core::g.UpdatingControls = false;
+}
+
+double RefreshOnce(editor::Translate& w)
+{
+    const auto start = Clock::now();
+    w.RefreshLists();
+    const double seconds = Seconds(start);
+    QApplication::processEvents(); // the views take the appended rows, outside the timing
+    return seconds;
+}
+
+double WalkRaw(sqlite3* db, const char* sql, const QString& form, long long& sink)
+{
+    const auto start = Clock::now();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    const QByteArray key = form.toUtf8();
+    if (!form.isEmpty())
+        sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 1; c <= 5; ++c) { // Forms, Reference, English, German, French
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return Seconds(start);
+}
+
+sqlite3* OpenRaw()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Data().work).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    platform::dao::detail::RegisterOrderCollation(db);
+    return db;
+}
+
+struct Result {
+    double ours = 0;
+    double raw = 0;
+    int runs = 0;
+    int rows = 0;
+};
+std::map<std::string, Result> results;
+
+void Report(benchmark::State& state, const std::string& name, double ours, double raw, int rows)
+{
+    Result& r = results[name];
+    r.ours += ours;
+    r.raw += raw;
+    r.rows = rows;
+    ++r.runs;
+    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
+    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
+    state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
+    state.counters["rows"] = benchmark::Counter(rows);
+}
+
+const char* const kAllSql = "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
+                            "ORDER BY German COLLATE ZAV_UNICASE, rowid";
+const char* const kOneSql = "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
+                            "WHERE Forms = ?1 COLLATE NOCASE ORDER BY German COLLATE ZAV_UNICASE, rowid";
+
+void AllForms(benchmark::State& state)
+{
+    editor::Translate& w = *Data().window;
+    sqlite3* raw = OpenRaw();
+    long long sink = 0;
+    SelectForm(w, QStringLiteral("All Forms"));
+    for (auto _ : state) {
+        const double r = WalkRaw(raw, kAllSql, QString(), sink);
+        const double ours = RefreshOnce(w);
+        state.SetIterationTime(ours);
+        Report(state, "AllForms", ours, r, w.lstDestination->ListCount());
+    }
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(raw);
+}
+
+void OneForm(benchmark::State& state)
+{
+    editor::Translate& w = *Data().window;
+    sqlite3* raw = OpenRaw();
+    long long sink = 0;
+    SelectForm(w, kForm);
+    for (auto _ : state) {
+        const double r = WalkRaw(raw, kOneSql, kForm, sink);
+        const double ours = RefreshOnce(w);
+        state.SetIterationTime(ours);
+        Report(state, "OneForm", ours, r, w.lstDestination->ListCount());
+    }
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(raw);
+}
+
+// The heap in use, in MB.
+double HeapMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The memory of the filled lists: what the heap and the resident set grow by when the lists
+// go from one form (200 rows) to all forms (100,000 rows) for the first time.
+void Memory()
+{
+    Setup& s = Data();
+    editor::Translate& w = *s.window;
+    malloc_trim(0); // what building the database freed goes back, so the resident set starts clean
+    s.heapOneForm = HeapMb();
+    s.rssOneForm = StatusMb("VmRSS");
+    SelectForm(w, QStringLiteral("All Forms"));
+    RefreshOnce(w);
+    s.heapAllForms = HeapMb();
+    s.rssAllForms = StatusMb("VmRSS");
+    s.peak = StatusMb("VmHWM");
+}
+
+// Selecting the last of the rows as a user does, with its details and the edit box.
+void SelectLast()
+{
+    Setup& s = Data();
+    editor::Translate& w = *s.window;
+    SelectForm(w, QStringLiteral("All Forms"));
+    RefreshOnce(w);
+    const auto start = Clock::now();
+    w.lstSource->SetListIndex(w.lstSource->ListCount() - 1);
+    s.selectLastMs = Seconds(start) * 1000;
+    QApplication::processEvents();
+}
+
+BENCHMARK(AllForms)->Name("RefreshLists/all_forms/100000rows")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneForm)->Name("RefreshLists/one_form/200rows")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Data(); // build the databases and open the window before any timing
+    Memory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SelectLast();
+
+    std::printf("\nSummary (the main window's list refresh against raw SQLite, same run):\n");
+    if (results.count("AllForms")) {
+        const Result& r = results["AllForms"];
+        const double ratio = r.ours / r.raw;
+        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", r.rows,
+                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 3.0 ? "met" : "MISSED");
+    }
+    if (results.count("OneForm")) {
+        const Result& r = results["OneForm"];
+        const double ms = r.ours * 1000 / r.runs;
+        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 100 ms: %s)\n", r.rows, ms,
+                    r.raw * 1000 / r.runs, r.ours / r.raw, ms < 100 ? "met" : "MISSED");
+    }
+    const Setup& s = Data();
+    const double lists = s.heapAllForms - s.heapOneForm;
+    std::printf("  memory of the filled lists %.1f MB of heap (resident set %.1f -> %.1f MB, peak %.1f MB)"
+                "  (target < 100 MB: %s)\n",
+                lists, s.rssOneForm, s.rssAllForms, s.peak, lists < 100 ? "met" : "MISSED");
+    std::printf("  selecting the last of %d rows with its details: %.2f ms\n", s.window->lstSource->ListCount(),
+                s.selectLastMs);
+
+    auto& ws = platform::dao::Workspace::Default();
+    if (ws.InTransaction())
+        ws.Rollback();
+    Data().window.reset();
+    core::ResetGlobals();
+    return 0;
+}

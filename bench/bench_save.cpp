@@ -1,0 +1,298 @@
+// The save beside raw SQLite doing the same updates, in the same run, on the generated
+// database (100,000 screen texts, 500 forms, 5 languages), "ALL FORMS" listed:
+//   SaveLanguages: 10,000 rows edited through the row model (as the edit box leaves them,
+//                  not timed), then the save: write-back, version stamp, commit, a new
+//                  transaction and the reload of all 100,000 rows.
+//   WriteBack:     the same without the reload: write-back, stamp, commit, begin.
+//   Raw:           on a copy of the same database, one transaction that updates the same
+//                  10,000 records (each found by form and reference, the first in the order
+//                  of the destination column, as the write-back finds it) and commits.
+// Reported: ours_ms, raw_ms and ratio = ours / raw. Target: SaveLanguages ratio <= 3. Beside
+// it, for a like-for-like view, the raw side plus a raw walk of the list query the reload reads.
+
+#include "bench_data.h"
+#include "itemdb_maker.h"
+
+#include "core/collection.h"
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "editor/translate.h"
+#include "platform/dao/collation.h"
+#include "platform/dao/dao.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kEdits = 10000;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+struct Setup {
+    QTemporaryDir dir;
+    QString work, raw, program;
+    std::unique_ptr<editor::Translate> window;
+    int round = 0; // each round writes texts of its own, so every update changes the record
+};
+
+Setup& Data()
+{
+    static Setup* setup = [] {
+        auto* s = new Setup;
+        s->work = s->dir.filePath(QStringLiteral("bench_save.mdb"));
+        s->raw = s->dir.filePath(QStringLiteral("bench_save_raw.mdb"));
+        s->program = s->dir.filePath(QStringLiteral("TranslateItems.mdb"));
+        bench::MakeBenchDatabase(s->work);
+        QFile::copy(s->work, s->raw);
+        itemdb::Options options;
+        options.replace = true;
+        itemdb::Make(s->program, options);
+
+        auto& g = core::g;
+        g.DefaultWorkspace = &platform::dao::Workspace::Default();
+        g.CrLf = QStringLiteral("\r\n");
+        g.Language = QStringLiteral("English");
+        g.ActualSourceLanguage = QStringLiteral("English");
+        g.ActualDestinationLanguage = QStringLiteral("German");
+        g.AlternativeLanguage = QStringLiteral("French");
+        g.ActualForm = QStringLiteral("All Forms");
+        g.WorkItemFile = {s->dir.path(), QStringLiteral("bench_save.mdb")};
+        g.WorkItemFileName = s->work;
+        core::OpenItemDatabase(s->program, g.ProgramItemDb);
+        s->window = std::make_unique<editor::Translate>();
+        s->window->LoadForm(); // opens the work database, begins the transaction, lists all forms
+        s->window->Show();
+        QApplication::processEvents();
+        return s;
+    }();
+    return *setup;
+}
+
+struct Edit {
+    QString form, reference, text;
+};
+
+// Every tenth row of the list gets a new text, as the edit box commits it; the keys are
+// returned for the raw side.
+std::vector<Edit> EditRows(editor::Translate& w)
+{
+    Setup& s = Data();
+    ++s.round;
+    std::vector<Edit> edits;
+    edits.reserve(kEdits);
+    const int rows = w.lstDestination->ListCount();
+    const int step = rows / kEdits;
+    // The change marks as the commits leave them, rebuilt in one pass (replacing 10,000 items
+    // one by one in a list of 100,000 would take longer than the save).
+    std::vector<QString> marks(size_t(rows), QStringLiteral(" "));
+    for (int i = 0; i < kEdits; ++i) {
+        const int r = i * step;
+        Edit e{w.RowForms.Item(r + 1), w.References.Item(r + 1),
+               QStringLiteral("Bench text %1 of round %2").arg(i).arg(s.round)};
+        w.lstDestination->SetList(r, e.text);
+        marks[size_t(r)] = QStringLiteral("+");
+        edits.push_back(std::move(e));
+    }
+    core::ClearCollection(w.ChangeMarks);
+    for (const QString& mark : marks)
+        w.ChangeMarks.Add(mark);
+    core::g.DataChanged = true;
+    core::g.ListsChanged = true;
+    return edits;
+}
+
+// The same updates with plain SQLite in one transaction, on the copy.
+double RawUpdates(sqlite3* db, const std::vector<Edit>& edits)
+{
+    const auto start = Clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE AND Reference = ?2 COLLATE NOCASE "
+                       "ORDER BY German COLLATE ZAV_UNICASE, rowid LIMIT 1",
+                       -1, &find, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr);
+    for (const Edit& e : edits) {
+        const QByteArray form = e.form.toUtf8(), reference = e.reference.toUtf8(), text = e.text.toUtf8();
+        sqlite3_bind_text(find, 1, form.constData(), int(form.size()), SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, reference.constData(), int(reference.size()), SQLITE_STATIC);
+        if (sqlite3_step(find) == SQLITE_ROW) {
+            sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0));
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        }
+        sqlite3_reset(find);
+    }
+    sqlite3_finalize(find);
+    sqlite3_finalize(update);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return Seconds(start);
+}
+
+// The walk of the list query that the reload reads (bench_lists measures the same), for a
+// like-for-like comparison beside the target's.
+double RawWalk(sqlite3* db, long long& sink)
+{
+    const auto start = Clock::now();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
+                       "ORDER BY German COLLATE ZAV_UNICASE, rowid",
+                       -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 1; c <= 5; ++c) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return Seconds(start);
+}
+
+sqlite3* OpenRaw()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Data().raw).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    // The same journal and durability as the engine stand-in keeps item databases with.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    platform::dao::detail::RegisterOrderCollation(db);
+    return db;
+}
+
+struct Result {
+    double ours = 0;
+    double raw = 0;
+    double rawWalk = 0;
+    int runs = 0;
+};
+std::map<std::string, Result> results;
+
+void Report(benchmark::State& state, const std::string& name, double ours, double raw, double rawWalk = 0)
+{
+    Result& r = results[name];
+    r.ours += ours;
+    r.raw += raw;
+    r.rawWalk += rawWalk;
+    ++r.runs;
+    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
+    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
+    state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
+}
+
+bool CheckSaved(const std::vector<Edit>& edits)
+{
+    // The last edit must be in the file, committed.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Data().work).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM ItemTable WHERE German = ?1", -1, &stmt, nullptr);
+    const QByteArray text = edits.back().text.toUtf8();
+    sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+    const bool saved = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return saved;
+}
+
+void SaveLanguages(benchmark::State& state)
+{
+    editor::Translate& w = *Data().window;
+    sqlite3* raw = OpenRaw();
+    long long sink = 0;
+    for (auto _ : state) {
+        const std::vector<Edit> edits = EditRows(w);
+        const double r = RawUpdates(raw, edits);
+        const double walk = RawWalk(raw, sink);
+        const auto start = Clock::now();
+        w.SaveLanguages();
+        const double ours = Seconds(start);
+        QApplication::processEvents(); // the views take the reloaded rows, outside the timing
+        state.SetIterationTime(ours);
+        if (!CheckSaved(edits) || core::g.DataChanged)
+            state.SkipWithError("the save did not write the edits");
+        Report(state, "SaveLanguages", ours, r, walk);
+    }
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(raw);
+}
+
+void WriteBack(benchmark::State& state)
+{
+    editor::Translate& w = *Data().window;
+    sqlite3* raw = OpenRaw();
+    for (auto _ : state) {
+        const std::vector<Edit> edits = EditRows(w);
+        const double r = RawUpdates(raw, edits);
+        QString failure;
+        const auto start = Clock::now();
+        w.SaveLists();
+        w.SaveProperties();
+        const bool committed = w.CommitWork(true, failure);
+        const double ours = Seconds(start);
+        state.SetIterationTime(ours);
+        w.RefreshLists(); // for the next round, not timed
+        QApplication::processEvents();
+        if (!committed || !CheckSaved(edits))
+            state.SkipWithError("the write-back did not commit the edits");
+        Report(state, "WriteBack", ours, r);
+    }
+    sqlite3_close(raw);
+}
+
+BENCHMARK(SaveLanguages)->Name("Save/SaveLanguages/10000of100000rows")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBack)->Name("Save/WriteBackAndCommit/10000rows")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Data(); // build the databases and open the window before any timing
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nSummary (the save against raw SQLite doing the same updates in one transaction, same run):\n");
+    if (results.count("SaveLanguages")) {
+        const Result& r = results["SaveLanguages"];
+        const double ratio = r.ours / r.raw;
+        std::printf("  SaveLanguages, reload included  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n",
+                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 3.0 ? "met" : "MISSED");
+        std::printf("    like for like: raw updates and commit plus the raw walk of the list query %.1f ms, ratio %.2f\n",
+                    (r.raw + r.rawWalk) * 1000 / r.runs, r.ours / (r.raw + r.rawWalk));
+    }
+    if (results.count("WriteBack")) {
+        const Result& r = results["WriteBack"];
+        std::printf("  write-back, stamp and commit    ours %8.1f ms  raw %8.1f ms  ratio %.2f\n", r.ours * 1000 / r.runs,
+                    r.raw * 1000 / r.runs, r.ours / r.raw);
+    }
+
+    auto& ws = platform::dao::Workspace::Default();
+    if (ws.InTransaction())
+        ws.Rollback();
+    Data().window.reset();
+    core::ResetGlobals();
+    return 0;
+}

@@ -1,0 +1,175 @@
+#include "core/itemdb.h"
+
+#include "platform/gui/gui.h"
+#include "platform/sys/app.h"
+
+#include <QFileInfo>
+
+namespace core {
+
+using platform::resume;
+
+namespace {
+
+constexpr auto kMarker = "MOVRA Items";
+
+platform::dao::Workspace& DefaultWorkspace()
+{
+    if (!g.DefaultWorkspace)
+        throw platform::Error(91, "Object variable not set");
+    return *g.DefaultWorkspace;
+}
+
+// Leaves the variable empty even when closing fails.
+void CloseDatabase(DatabasePtr& database)
+{
+    const DatabasePtr closing = std::move(database);
+    database.reset();
+    if (closing)
+        closing->Close();
+}
+
+// A recordset that could not be opened makes every step on it fail, as a step should.
+platform::dao::Recordset& Opened(const RecordsetPtr& recordset)
+{
+    if (!recordset)
+        throw platform::Error(91, "Object variable not set");
+    return *recordset;
+}
+
+// True when the table holds a column of that name.
+bool HasColumn(platform::dao::Database& db, const QString& table, const QString& column)
+{
+    return db.TableDefs(table).Fields().Names().contains(column, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString QuoteText(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString NullToEmpty(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool FileExists(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const QFileInfo info(name);
+    // A name beginning with "." is a hidden file here.
+    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+}
+
+bool OpenItemDatabase(const QString& path, DatabasePtr& database)
+{
+    resume([&] { CloseDatabase(database); });
+
+    if (!FileExists(path)) {
+        resume([&] {
+            // Two statements: the second lookup relies on the form key the first one passes.
+            const QString itemDatabase = GetText(QStringLiteral("Item database"), QStringLiteral("Translate"));
+            const QString notFound = GetText(QStringLiteral("not found."));
+            platform::gui::MsgBox(itemDatabase + " " + path + " " + notFound, platform::gui::vbOKOnly,
+                                  platform::app::Title());
+        });
+        return false;
+    }
+
+    resume([&] { database = platform::dao::Workspace::Default().OpenDatabase(path, false, false); });
+
+    bool valid = false;
+    resume([&] {
+        if (!database)
+            throw platform::Error(91, "Object variable not set");
+        valid = database->PropertyValue(QStringLiteral("ZAVName")).toString() == QLatin1String(kMarker);
+    });
+    if (!valid) {
+        resume([&] { CloseDatabase(database); });
+        resume([&] {
+            platform::gui::MsgBox(path + " is not a valid ZAV item database file.",
+                                  platform::gui::vbOKOnly | platform::gui::vbCritical,
+                                  QStringLiteral("ZAV software terminates"));
+        });
+        return false;
+    }
+    return true;
+}
+
+bool AddLanguage(const QString& name)
+{
+    bool result = false;
+
+    resume([&] { DefaultWorkspace().CommitTrans(); });
+    resume([&] { CloseDatabase(g.WorkItemDb); });
+    if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
+        return false;
+
+    RecordsetPtr languages;
+    bool create = true;
+    resume([&] {
+        languages = g.WorkItemDb->OpenRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
+        create = languages->Bof();
+    });
+
+    if (!create) {
+        resume([&] { Opened(languages).Close(); });
+    } else {
+        resume([&] {
+            auto& rs = Opened(languages);
+            rs.AddNew();
+            rs.SetValue(QStringLiteral("Languages"), name);
+            rs.Update();
+        });
+        resume([&] { Opened(languages).Close(); });
+
+        for (const char* table : {"FormTable", "ItemTable", "InfoTable"}) {
+            resume([&] {
+                auto def = g.WorkItemDb->TableDefs(table);
+                auto field = def.CreateField(name, platform::dao::dbText, 255);
+                def.Fields().Append(field);
+                field.SetAllowZeroLength(true);
+            });
+        }
+        resume([&] {
+            auto def = g.WorkItemDb->TableDefs(QStringLiteral("InfoTable"));
+            auto field = def.CreateField(name + "Info", platform::dao::dbMemo);
+            def.Fields().Append(field);
+            field.SetAllowZeroLength(true);
+        });
+
+        // A name the engine refuses as a column name leaves no column in any table: take the
+        // row out again, so that no language without columns is left behind.
+        bool hasColumns = true;
+        resume([&] {
+            hasColumns = HasColumn(*g.WorkItemDb, "FormTable", name) || HasColumn(*g.WorkItemDb, "ItemTable", name) ||
+                         HasColumn(*g.WorkItemDb, "InfoTable", name);
+        });
+        if (hasColumns) {
+            result = true;
+            g.DataChanged = true;
+        } else {
+            resume([&] {
+                auto rs = g.WorkItemDb->OpenRecordset("select * from LanguageTable where Languages = " +
+                                                      QuoteText(name));
+                while (!rs->Eof()) {
+                    rs->Delete();
+                    rs->MoveNext();
+                }
+                rs->Close();
+            });
+        }
+    }
+
+    resume([&] { CloseDatabase(g.WorkItemDb); });
+    if (OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
+        resume([&] { DefaultWorkspace().BeginTrans(); });
+    return result;
+}
+
+} // namespace core

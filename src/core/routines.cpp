@@ -1,0 +1,116 @@
+#include "core/routines.h"
+
+#include "core/dialog_form.h"
+#include "platform/error.h"
+#include "platform/gui/gui.h"
+
+#include <cmath>
+
+namespace core {
+
+using platform::resume;
+
+namespace {
+
+// Never destroyed at the process end: its widget must not outlive the application object.
+Dialog* dialogForm = nullptr;
+
+// Blank means the space character only.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+Dialog::Dialog() : platform::gui::Form(QStringLiteral("Dialog"), false)
+{
+    SetCaption(QStringLiteral("Dialog"));
+}
+
+QString GetNextWord(QString& text)
+{
+    QString word;
+    if (!text.startsWith(QLatin1Char('"'))) {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        if (blank < 0) {
+            word = text;
+            text.clear();
+        } else {
+            word = text.left(blank);
+            text = TrimBlanks(text.mid(blank + 1));
+        }
+    } else {
+        const qsizetype closing = text.indexOf(QLatin1Char('"'), 1);
+        if (closing < 0)
+            throw platform::Error(5, "Invalid procedure call or argument");
+        word = text.mid(1, closing - 1);
+        text = closing + 1 < text.size() ? text.mid(closing + 1) : QString();
+    }
+    return word;
+}
+
+platform::gui::CommonDialog& CMDialog1()
+{
+    // Unloaded by the program's end like every loaded form; load it again on the next use.
+    if (!dialogForm || !dialogForm->IsLoaded()) {
+        delete dialogForm;
+        dialogForm = new Dialog();
+    }
+    return dialogForm->CMDialog1;
+}
+
+bool ShowFileDialog(FileSpec& file, const QString& dialogTitle, int flags, const QString& filter,
+                    std::int16_t& filterIndex, const QString& defaultExt)
+{
+    platform::gui::CommonDialog& dialog = CMDialog1();
+    dialog.CancelError = true;
+
+    QString fullPath;
+    QString chosenTitle;
+    try {
+        dialog.DialogTitle = dialogTitle;
+        dialog.Flags = flags;
+        dialog.InitDir = file.Path;
+        dialog.Filter = filter;
+        dialog.FileName = file.Title;
+        dialog.FilterIndex = filterIndex;
+        dialog.DefaultExt = defaultExt;
+        dialog.MaxFileSize = 32767;
+        dialog.ShowOpen();
+        const int chosenIndex = dialog.FilterIndex;
+        if (chosenIndex < INT16_MIN || chosenIndex > INT16_MAX)
+            throw platform::Error(6, "Overflow");
+        filterIndex = static_cast<std::int16_t>(chosenIndex);
+        fullPath = dialog.FileName;
+        chosenTitle = dialog.FileTitle;
+    } catch (const platform::Error&) {
+        return false;
+    }
+
+    file.Path = fullPath;
+    file.Title = chosenTitle;
+    // The name and the "/" before it come off; a file in the root folder leaves an empty Path.
+    if (!chosenTitle.isEmpty() && file.Path.size() > chosenTitle.size())
+        file.Path.chop(chosenTitle.size() + 1);
+    return true;
+}
+
+void CenterForm(platform::gui::Form& form)
+{
+    resume([&] {
+        const double width = std::round(form.Width());
+        const double height = std::round(form.Height());
+        const double left = (platform::gui::Screen::Width() - width) / 2;
+        const double top = (platform::gui::Screen::Height() - height) / 2;
+        form.Move(left, top, form.Width(), form.Height());
+    });
+}
+
+} // namespace core

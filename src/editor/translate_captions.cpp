@@ -1,0 +1,69 @@
+// The main window's captions and its progress display.
+
+#include "editor/translate.h"
+
+#include "core/itemdb.h"
+
+namespace editor {
+
+void Translate::Items()
+{
+    using core::GetText;
+    // The form key given here is remembered for every lookup below.
+    SetCaption(GetText("Translate", QString("Translate")));
+
+    const std::pair<gui::MenuItem*, const char*> menus[] = {
+        {mFile, "&File"},
+        {mOpen, "&Open"},
+        {mSave, "&Save"},
+        {mPrint, "&Print"},
+        {mImportDb, "Import from &Database"},
+        {mImport, "&Import"},
+        {mExport, "&Export as..."},
+        {mExit, "&Exit"},
+        {mOptions, "&Options"},
+        {mScreenText, "&Screen text"},
+        {mInfoText, "&Info text"},
+        {mFormText, "&Form names"},
+        {mSortbySource, "Sort by &Source"},
+        {mSortByDestination, "Sort by &Destination"},
+        {mNew, "&New language"},
+        {mNewLanguage, "New &language name"},
+        {mDeleteLanguage, "&Delete language"},
+        {mSaveSettings, "&Save settings"},
+        {mInfo, "&Info"},
+        {mHelp, "&Help"},
+        {mAbout, "&About"},
+    };
+    for (const auto& [item, key] : menus)
+        item->SetCaption(GetText(key));
+
+    cmdSearch->SetCaption(GetText("Search"));
+    fraTranslate->SetCaption(GetText("Translating"));
+    lblLanguage[1]->SetCaption(GetText("Translate to:"));
+    lblAlternative[0]->SetCaption(GetText("Alternative:"));
+    lblTranslate->SetCaption(GetText("Translate:"));
+    lblTbar->SetCaption(GetText("Status:"));
+    fraSelect->SetCaption(GetText("Source language"));
+    lblForms->SetCaption(GetText("Form:"));
+    lblLanguage[0]->SetCaption(GetText("Translate from:"));
+    lblLanguage[2]->SetCaption(GetText("Default language:"));
+}
+
+void Translate::ShowProgress()
+{
+    proTbar->SetValue(0);
+    lblLanguage[2]->SetVisible(false);
+    proTbar->SetVisible(true);
+    lblTbar->SetVisible(true);
+    lblTbar->Refresh();
+}
+
+void Translate::HideProgress()
+{
+    proTbar->SetVisible(false);
+    lblTbar->SetVisible(false);
+    lblLanguage[2]->SetVisible(true);
+}
+
+} // namespace editor

@@ -1,0 +1,180 @@
+// Info-text editing: the two info boxes of the info-text kind, the lookup that search and
+// replace use, and the write of the destination info text into InfoTable as soon as its box
+// is left (inside the open transaction).
+
+#include "editor/translate.h"
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/error.h"
+
+namespace editor {
+
+using platform::resume;
+
+namespace {
+
+const QString Empty = QStringLiteral("~");
+// The search highlight colour, 0x00BBGGRR: red 255, green 255, blue 192.
+constexpr gui::OleColor LightYellow = 0x00C0FFFFu;
+
+core::RecordsetPtr OpenOnWorkDb(const QString& source)
+{
+    if (!core::g.WorkItemDb)
+        throw platform::Error(91, "Object variable not set");
+    return core::g.WorkItemDb->OpenRecordset(source);
+}
+
+} // namespace
+
+QString Translate::GetInfoText(const QString& reference, const QString& language)
+{
+    const QString column = language + "Info";
+    QString result;
+    core::RecordsetPtr rs;
+    resume([&] { rs = OpenOnWorkDb("select * from InfoTable where Reference = " + core::QuoteText(reference)); });
+    resume([&] {
+        if (rs && !rs->Bof()) {
+            rs->MoveFirst();
+            result = core::NullToEmpty(rs->Value(column));
+        }
+    });
+    resume([&] {
+        if (rs)
+            rs->Close();
+    });
+    return result;
+}
+
+void Translate::ShowInfoTexts()
+{
+    auto& g = core::g;
+    if (!mInfoText->Checked())
+        return;
+
+    g.UpdatingControls = true;
+    const QString sourceColumn = g.ActualSourceLanguage + "Info";
+    const QString destinationColumn = g.ActualDestinationLanguage + "Info";
+
+    // Without a selected row there is no key: the boxes keep what they show.
+    QString key;
+    const bool hasKey = resume([&] { key = References.Item(lstDestination->ListIndex() + 1); });
+    if (hasKey) {
+        core::RecordsetPtr rs;
+        resume([&] { rs = OpenOnWorkDb("select * from InfoTable where Reference = " + core::QuoteText(key)); });
+        if (rs && !rs->Bof()) {
+            resume([&] { rs->MoveFirst(); });
+            QString destination, source;
+            resume([&] { destination = core::NullToEmpty(rs->Value(destinationColumn)); });
+            resume([&] { source = core::NullToEmpty(rs->Value(sourceColumn)); });
+            resume([&] { txtInfo[0]->SetText(destination); });
+            resume([&] { txtInfo[1]->SetText(source); });
+            resume([&] {
+                if (txtInfo[0]->Text().isEmpty())
+                    txtInfo[0]->SetText(Empty);
+            });
+            resume([&] {
+                if (txtInfo[1]->Text().isEmpty())
+                    txtInfo[1]->SetText(Empty);
+            });
+        }
+        resume([&] {
+            if (rs)
+                rs->Close();
+        });
+    }
+    g.UpdatingControls = false;
+    g.InfoChanged = false;
+}
+
+void Translate::SaveInfoText()
+{
+    auto& g = core::g;
+    if (!mInfoText->Checked())
+        return;
+    // No row to write into (empty lists, or a row model emptied by a write-back).
+    if (InfoRow < 0 || InfoRow >= References.Count())
+        return;
+
+    resume([&] { ShowStatusText(QStringLiteral("Writing text to database")); });
+    const QString column = g.ActualDestinationLanguage + "Info";
+    QString key;
+    resume([&] { key = References.Item(InfoRow + 1); });
+
+    core::RecordsetPtr rs;
+    bool failed = false;
+    QString message;
+    auto step = [&](auto&& work) {
+        try {
+            work();
+        } catch (const platform::Error& e) {
+            failed = true;
+            message = e.Description();
+        }
+    };
+    step([&] { rs = OpenOnWorkDb("select " + column + " from InfoTable where Reference = " + core::QuoteText(key)); });
+    if (rs && !rs->Bof()) {
+        step([&] {
+            rs->MoveFirst();
+            rs->Edit();
+            rs->SetValue(column, txtInfo[0]->Text());
+            rs->Update();
+        });
+    }
+    resume([&] {
+        if (rs)
+            rs->Close();
+    });
+    g.DataChanged = true;
+    g.ListsChanged = true;
+    resume([&] { ShowStatusPanels(); });
+
+    // The text exists only in the box now: say so, so that it is not lost unnoticed (a
+    // database locked by another process is the usual cause). InfoChanged stays set, so
+    // leaving the box again tries again.
+    if (failed) {
+        resume([&] {
+            gui::MsgBox(core::GetText("The info text could not be written:", QStringLiteral("Translate")) + g.CrLf +
+                            message,
+                        gui::vbOKOnly | gui::vbCritical);
+        });
+    }
+}
+
+void Translate::txtInfo_Change(int index)
+{
+    auto& g = core::g;
+    if (g.UpdatingControls)
+        return;
+    if (index == 0)
+        g.InfoChanged = true;
+    InfoRow = lstDestination->ListIndex();
+}
+
+void Translate::txtInfo_GotFocus(int index)
+{
+    auto& g = core::g;
+    InfoFocus = true;
+    g.SearchInSource = index == 1;
+    if (g.CurrentFind.FindText.isEmpty())
+        return;
+    resume([&] {
+        if (index == 0) {
+            txtInfo[0]->SetBackColor(LightYellow);
+            txtInfo[1]->SetBackColor(gui::vbButtonFace);
+        } else {
+            txtInfo[0]->SetBackColor(gui::vbWindowBackground);
+            txtInfo[1]->SetBackColor(LightYellow);
+        }
+        lstDestination->SetBackColor(gui::vbWindowBackground);
+        lstSource->SetBackColor(gui::vbButtonFace);
+    });
+}
+
+void Translate::txtInfo_LostFocus(int index)
+{
+    if (index == 0 && core::g.InfoChanged)
+        SaveInfoText();
+}
+
+} // namespace editor

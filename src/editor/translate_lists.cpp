@@ -1,0 +1,236 @@
+// The three list loaders: screen texts (LoadScreenTexts), form names (InitFormText) and info
+// titles (InitInfoText), with the status-bar helpers of long operations.
+//
+// Every loader reads all fields of a record before it appends anything, so that a failing
+// read (a column that does not exist) leaves the lists and the row model in step.
+
+#include "editor/translate.h"
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/error.h"
+
+namespace editor {
+
+using platform::resume;
+
+namespace {
+
+const QString FormKey = QStringLiteral("Translate");
+const QString Empty = QStringLiteral("~");
+const QString NoTranslation = QStringLiteral(".");
+const QString NoMark = QStringLiteral(" ");
+
+platform::dao::Recordset& OpenItemRecordset(const QString& source)
+{
+    auto& g = core::g;
+    g.ItemRecordset.reset();
+    if (!g.WorkItemDb)
+        throw platform::Error(91, "Object variable not set");
+    g.ItemRecordset = g.WorkItemDb->OpenRecordset(source);
+    return *g.ItemRecordset;
+}
+
+bool EmptyOrDot(const QString& text) { return text.isEmpty() || text == NoTranslation; }
+
+// The two title lists differ only in these points.
+struct TitleList {
+    const char* statusKey;
+    const char* table;
+    const char* keyColumn;
+    bool setIndex;
+};
+
+} // namespace
+
+void Translate::ShowStatusText(const QString& key)
+{
+    barStatus->SetStyle(gui::StatusBar::Simple);
+    barStatus->SetSimpleText(core::GetText(key + " ...", FormKey));
+    Refresh();
+}
+
+void Translate::ShowStatusPanels() { barStatus->SetStyle(gui::StatusBar::Normal); }
+
+void Translate::ShowCounts(int empty)
+{
+    barStatus->SetPanelText("Empty", core::GetText("Empty:", FormKey) + NumberText(empty));
+    barStatus->SetPanelText("Total", core::GetText("Total:", FormKey) + NumberText(lstDestination->ListCount()));
+}
+
+std::int16_t& Translate::RememberedIndex()
+{
+    auto& g = core::g;
+    switch (g.LastText) {
+    case 1:
+        return g.LastInfoListIndex;
+    case 2:
+        return g.LastFormsListIndex;
+    default:
+        return g.LastListIndex;
+    }
+}
+
+void Translate::LoadScreenTexts()
+{
+    auto& g = core::g;
+    QString source, destination, alternative, formKey, order, query;
+
+    resume([&] {
+        source = cmbLanguage[0]->Text();
+        destination = cmbLanguage[1]->Text();
+        alternative = cmbLanguage[2]->Text();
+    });
+    // No selected entry gives position 0, which does not exist: the key stays empty.
+    resume([&] { formKey = FormKeys.Item(cmbForms->ListIndex() + 1); });
+    resume([&] {
+        g.ActualForm = formKey;
+        g.ActualDestinationLanguage = destination;
+        g.ActualSourceLanguage = source;
+    });
+    resume([&] { ShowStatusText("Reading screen text from database"); });
+    resume([&] { ClearAll(); });
+    resume([&] { order = g.SortBySource ? source : destination; });
+    resume([&] {
+        if (cmbForms->ListIndex() == 0)
+            query = "select * from ItemTable order by " + order;
+        else
+            query = "select * from ItemTable where Forms = " + core::QuoteText(formKey) + " order by " + order;
+    });
+
+    int empty = 0;
+    int visited = 0;
+    try {
+        auto& rs = OpenItemRecordset(query);
+        if (!rs.Bof()) {
+            rs.MoveLast();
+            rs.MoveFirst();
+            const int count = rs.RecordCount();
+            ShowProgress();
+            proTbar->SetMax(count);
+            for (auto* list : {&References, &AltTexts, &RowForms, &DeleteMarks, &ChangeMarks})
+                list->Reserve(count);
+
+            while (!rs.Eof()) {
+                ++visited;
+                proTbar->SetValue(visited);
+                const QString reference = core::NullToEmpty(rs.Value("Reference"));
+                if (reference.isEmpty()) {
+                    // Inside the open transaction: a roll-back brings the record back.
+                    rs.Delete();
+                    rs.MoveNext();
+                    continue;
+                }
+                const QString s = core::NullToEmpty(rs.Value(source));
+                const QString d = core::NullToEmpty(rs.Value(destination));
+                if (EmptyOrDot(s) && EmptyOrDot(d)) {
+                    rs.MoveNext();
+                    continue;
+                }
+                QString a = core::NullToEmpty(rs.Value(alternative));
+                if (a.isEmpty())
+                    a = s == NoTranslation ? NoTranslation : Empty;
+                const QString form = core::NullToEmpty(rs.Value("Forms"));
+
+                References.Add(reference);
+                DeleteMarks.Add(NoMark);
+                ChangeMarks.Add(NoMark);
+                lstSource->AddItem(s.isEmpty() ? Empty : s);
+                if (d.isEmpty()) {
+                    lstDestination->AddItem(Empty);
+                    ++empty;
+                } else {
+                    lstDestination->AddItem(d);
+                }
+                AltTexts.Add(a);
+                RowForms.Add(form);
+                rs.MoveNext();
+            }
+        }
+        rs.Close();
+    } catch (const platform::Error&) {
+        // The load ends here; what was read stays.
+        g.ItemRecordset.reset();
+    }
+
+    resume([&] { ShowStatusPanels(); });
+    resume([&] { ShowCounts(empty); });
+    resume([&] { HideProgress(); });
+}
+
+namespace {
+
+void LoadTitles(Translate& w, const TitleList& kind)
+{
+    auto& g = core::g;
+    QString source, destination, alternative, order;
+    int empty = 0;
+
+    resume([&] {
+        source = w.cmbLanguage[0]->Text();
+        destination = w.cmbLanguage[1]->Text();
+        alternative = w.cmbLanguage[2]->Text();
+    });
+    resume([&] {
+        g.ActualDestinationLanguage = destination;
+        g.ActualSourceLanguage = source;
+    });
+    resume([&] { w.ClearAll(); });
+    resume([&] { w.ShowStatusText(kind.statusKey); });
+    g.UpdatingControls = true;
+    resume([&] {
+        w.cmbForms->SetVisible(false);
+        w.lblShowForms->SetVisible(false);
+        w.lblForms->SetVisible(false);
+    });
+    resume([&] { order = g.SortBySource ? source : destination; });
+
+    try {
+        auto& rs = OpenItemRecordset(QStringLiteral("Select * from ") + kind.table + " order by " + order);
+        if (!rs.Bof()) {
+            rs.MoveFirst();
+            while (!rs.Eof()) {
+                const QString key = core::NullToEmpty(rs.Value(kind.keyColumn));
+                const QString d = core::NullToEmpty(rs.Value(destination));
+                const QString s = core::NullToEmpty(rs.Value(source));
+                const QString a = core::NullToEmpty(rs.Value(alternative));
+
+                w.References.Add(key);
+                w.DeleteMarks.Add(NoMark);
+                w.ChangeMarks.Add(NoMark);
+                if (d.isEmpty()) {
+                    w.lstDestination->AddItem(Empty);
+                    ++empty;
+                } else {
+                    w.lstDestination->AddItem(d);
+                }
+                w.lstSource->AddItem(s.isEmpty() ? Empty : s);
+                w.AltTexts.Add(a.isEmpty() ? Empty : a);
+                rs.MoveNext();
+            }
+        }
+        rs.Close();
+    } catch (const platform::Error&) {
+        g.ItemRecordset.reset();
+    }
+
+    resume([&] { w.ShowStatusPanels(); });
+    resume([&] { w.ShowCounts(empty); });
+    if (kind.setIndex)
+        resume([&] { w.SetIndex(); });
+    g.UpdatingControls = false;
+}
+
+} // namespace
+
+void Translate::InitFormText()
+{
+    LoadTitles(*this, {"Reading form text from database", "FormTable", "Forms", false});
+}
+
+void Translate::InitInfoText()
+{
+    LoadTitles(*this, {"Reading info text from database", "InfoTable", "Reference", true});
+}
+
+} // namespace editor

@@ -1,0 +1,364 @@
+// Write-back and save: the marked rows of the lists go into their table inside the open
+// transaction; the save stamps the version, commits, begins anew and reloads.
+//
+// A write that fails is never passed over in silence: the user is told how many rows could
+// not be written, and a save that could not be committed keeps its transaction open with
+// everything in it, so that a later save can try again.
+
+#include "editor/translate.h"
+
+#include "core/collection.h"
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/dao/dao.h"
+#include "platform/error.h"
+#include "platform/sys/app.h"
+
+#include <functional>
+
+namespace editor {
+
+using core::QuoteText;
+using platform::resume;
+
+namespace {
+
+const QString FormKey = QStringLiteral("Translate");
+const QString Empty = QStringLiteral("~");
+const QString Mark = QStringLiteral("+");
+
+core::RecordsetPtr Open(const QString& source)
+{
+    if (!core::g.WorkItemDb)
+        throw platform::Error(91, "Object variable not set");
+    return core::g.WorkItemDb->OpenRecordset(source);
+}
+
+// Deletes every record of the statement, in all its languages.
+void DeleteAll(const QString& source)
+{
+    auto rs = Open(source);
+    if (!rs->Bof()) {
+        rs->MoveFirst();
+        while (!rs->Eof()) {
+            rs->Delete();
+            rs->MoveNext();
+        }
+    }
+    rs->Close();
+}
+
+// Sets the column of the first record of the statement; a record that has gone is skipped.
+void UpdateFirst(const QString& source, const QString& column, const QString& text)
+{
+    auto rs = Open(source);
+    if (!rs->Bof()) {
+        rs->MoveFirst();
+        rs->Edit();
+        rs->SetValue(column, text);
+        rs->Update();
+    }
+    rs->Close();
+}
+
+// The row's destination text as it is stored: "~" is an empty (never a missing) text.
+QString StoredText(const QString& entry)
+{
+    return entry == Empty ? QStringLiteral("") : entry;
+}
+
+// The rows one write-back could not write. Once the database turned out to be locked by
+// another process, the rest are not tried: each would wait out the busy timeout in vain.
+struct Unwritten {
+    int rows = 0;
+    QString message;
+    bool locked = false;
+
+    // Runs one statement of a row; false when it failed (or was not tried).
+    template <class F>
+    bool Write(F&& statement)
+    {
+        if (locked)
+            return false;
+        try {
+            statement();
+            return true;
+        } catch (const platform::Error& e) {
+            message = e.Description();
+            locked = e.Number() == platform::dao::errLocked;
+            return false;
+        }
+    }
+};
+
+class Hourglass {
+public:
+    Hourglass() { gui::Screen::SetMousePointer(gui::vbHourglass); }
+    ~Hourglass() { gui::Screen::SetMousePointer(gui::vbDefault); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+// A message box under the normal pointer, whatever the caller shows meanwhile.
+void Tell(const QString& text)
+{
+    const int pointer = gui::Screen::MousePointer();
+    gui::Screen::SetMousePointer(gui::vbDefault);
+    resume([&] { gui::MsgBox(text, gui::vbOKOnly | gui::vbCritical); });
+    gui::Screen::SetMousePointer(pointer);
+}
+
+} // namespace
+
+void Translate::ReportUnwrittenRows(int rows, const QString& message)
+{
+    if (rows <= 0)
+        return;
+    UnwrittenRows += rows;
+    QString text = core::GetText("Rows that could not be written to the database:", FormKey) + NumberText(rows);
+    if (!message.isEmpty())
+        text += core::g.CrLf + message;
+    Tell(text);
+}
+
+void Translate::ReportSaveFailure(const QString& failure)
+{
+    Tell(core::GetText("The changes could not be saved:", FormKey) + core::g.CrLf + failure);
+}
+
+bool Translate::CommitWork(bool beginNew, QString& failure)
+{
+    auto& g = core::g;
+    if (!g.DefaultWorkspace)
+        return true;
+    try {
+        g.DefaultWorkspace->CommitTrans();
+    } catch (const platform::Error& e) {
+        // Nothing open: a commit then does nothing.
+        if (e.Number() != platform::dao::errNoTransaction) {
+            failure = e.Description();
+            // The work stays in the open transaction for a later save; should the engine
+            // have lost it, a new one is begun so that the editor keeps working inside one.
+            resume([&] {
+                if (!g.DefaultWorkspace->InTransaction())
+                    g.DefaultWorkspace->BeginTrans();
+            });
+            return false;
+        }
+    }
+    if (beginNew)
+        resume([&] { g.DefaultWorkspace->BeginTrans(); });
+    return true;
+}
+
+void Translate::SaveLists()
+{
+    auto& g = core::g;
+    if (References.Count() == 0 || !g.ListsChanged)
+        return;
+    if (mInfoText->Checked() || mFormText->Checked())
+        return;
+    g.ListsChanged = false;
+    resume([&] { ShowStatusText(QStringLiteral("Writing text to database")); });
+
+    const QString D = g.ActualDestinationLanguage;
+    const QString F = g.ActualForm;
+
+    // When F names no form (as "All Forms" does), every row is written under its own form.
+    bool allForms = true;
+    resume([&] {
+        auto rs = Open("select * from FormTable where Forms = " + QuoteText(F));
+        allForms = rs->Bof();
+        rs->Close();
+    });
+    resume([&] { ShowProgress(); });
+    const int rows = References.Count();
+    int marks = 0;
+    for (int i = 1; i <= rows; ++i) {
+        resume([&] {
+            if (ChangeMarks.Item(i) == Mark)
+                ++marks;
+        });
+        resume([&] {
+            if (DeleteMarks.Item(i) == Mark)
+                ++marks;
+        });
+    }
+    resume([&] {
+        if (marks > 0)
+            proTbar->SetMax(marks);
+    });
+
+    const QString updateColumns = allForms ? D + ", Forms, Reference" : D;
+    Unwritten unwritten;
+    int counter = 0;
+    for (int i = 0; i < rows; ++i) {
+        QString deleteMark, changeMark;
+        resume([&] { deleteMark = DeleteMarks.Item(i + 1); });
+        resume([&] { changeMark = ChangeMarks.Item(i + 1); });
+        if (deleteMark != Mark && changeMark != Mark)
+            continue;
+        QString where;
+        bool written = unwritten.Write([&] {
+            const QString form = allForms ? RowForms.Item(i + 1) : F;
+            where = " from ItemTable where Forms = " + QuoteText(form) + " and Reference = " + QuoteText(References.Item(i + 1));
+        });
+        if (written && deleteMark == Mark) {
+            ++counter;
+            resume([&] { proTbar->SetValue(counter); });
+            written = unwritten.Write([&] { DeleteAll("select *" + where + " order by " + D); });
+        }
+        if (changeMark == Mark && !where.isEmpty()) {
+            ++counter;
+            resume([&] { proTbar->SetValue(counter); });
+            // A row that also carries the delete mark finds nothing left to update.
+            written = unwritten.Write([&] {
+                UpdateFirst("select " + updateColumns + where + " order by " + D, D, StoredText(lstDestination->List(i)));
+            }) && written;
+        }
+        if (!written)
+            ++unwritten.rows;
+    }
+
+    core::ClearCollection(References);
+    core::ClearCollection(AltTexts);
+    core::ClearCollection(DeleteMarks);
+    core::ClearCollection(ChangeMarks);
+    core::ClearCollection(RowForms);
+    resume([&] { HideProgress(); });
+    resume([&] { ShowStatusPanels(); });
+    ReportUnwrittenRows(unwritten.rows, unwritten.message);
+}
+
+namespace {
+
+// The statements of the two title kinds.
+struct TitleWrites {
+    std::function<void(const QString& reference)> remove;
+    std::function<void(const QString& reference, const QString& text)> update;
+};
+
+} // namespace
+
+// The frame the two title kinds share: the first failing row ends the write-back, the rows
+// from there on stay unwritten and the row model is kept.
+static void WriteTitles(Translate& w, gui::MenuItem* otherA, gui::MenuItem* otherB, const TitleWrites& writes)
+{
+    auto& g = core::g;
+    if (w.References.Count() == 0 || !g.ListsChanged)
+        return;
+    if (otherA->Checked() || otherB->Checked())
+        return;
+    g.ListsChanged = false;
+    resume([&] { w.ShowStatusText(QStringLiteral("Writing text to database")); });
+
+    const int rows = w.References.Count();
+    int failedAt = -1;
+    QString message;
+    int i = 0;
+    try {
+        for (; i < rows; ++i) {
+            const QString deleteMark = w.DeleteMarks.Item(i + 1);
+            const QString changeMark = w.ChangeMarks.Item(i + 1);
+            if (deleteMark == Mark)
+                writes.remove(w.References.Item(i + 1));
+            if (changeMark == Mark)
+                writes.update(w.References.Item(i + 1), StoredText(w.lstDestination->List(i)));
+        }
+        core::ClearCollection(w.References);
+        core::ClearCollection(w.AltTexts);
+        core::ClearCollection(w.DeleteMarks);
+        core::ClearCollection(w.ChangeMarks);
+    } catch (const platform::Error& e) {
+        failedAt = i;
+        message = e.Description();
+    }
+    resume([&] { w.ShowStatusPanels(); });
+
+    if (failedAt >= 0) {
+        // The failing row and every marked row after it.
+        int unwritten = 0;
+        for (int j = failedAt; j < rows; ++j) {
+            bool marked = j == failedAt;
+            resume([&] { marked = marked || w.DeleteMarks.Item(j + 1) == Mark || w.ChangeMarks.Item(j + 1) == Mark; });
+            if (marked)
+                ++unwritten;
+        }
+        w.ReportUnwrittenRows(unwritten, message);
+    }
+}
+
+void Translate::SaveFormLists()
+{
+    const QString D = core::g.ActualDestinationLanguage;
+    TitleWrites writes;
+    writes.remove = [](const QString& reference) {
+        // A form's name goes with every screen text of the form.
+        DeleteAll("Select * from FormTable where Forms = " + QuoteText(reference) + " order by Forms");
+        DeleteAll("select * from ItemTable where Forms = " + QuoteText(reference));
+    };
+    writes.update = [D](const QString& reference, const QString& text) {
+        UpdateFirst("Select " + D + " from FormTable where Forms = " + QuoteText(reference) + " order by Forms", D, text);
+    };
+    WriteTitles(*this, mInfoText, mScreenText, writes);
+}
+
+void Translate::SaveInfoLists()
+{
+    const QString D = core::g.ActualDestinationLanguage;
+    TitleWrites writes;
+    writes.remove = [D](const QString& reference) {
+        DeleteAll("Select * from InfoTable where Reference = " + QuoteText(reference) + " order by " + D);
+    };
+    writes.update = [D](const QString& reference, const QString& text) {
+        UpdateFirst("Select " + D + " from InfoTable where Reference = " + QuoteText(reference) + " order by " + D, D, text);
+    };
+    WriteTitles(*this, mFormText, mScreenText, writes);
+}
+
+void Translate::SaveProperties()
+{
+    auto& g = core::g;
+    auto set = [&](const char* name, const QString& value) {
+        resume([&] {
+            if (!g.WorkItemDb)
+                throw platform::Error(91, "Object variable not set");
+            g.WorkItemDb->SetPropertyValue(QString::fromLatin1(name), value);
+        });
+    };
+    set("ZAVMajor", NumberText(platform::app::Major()));
+    set("ZAVMinor", NumberText(platform::app::Minor()));
+    set("ZAVRevision", QStringLiteral("%1").arg(platform::app::Revision(), 4, 10, QLatin1Char('0')));
+}
+
+void Translate::SaveLanguages()
+{
+    auto& g = core::g;
+    QString failure;
+    bool committed = true;
+    {
+        Hourglass hourglass;
+        UnwrittenRows = 0;
+        resume([&] { SaveFormLists(); });
+        resume([&] { SaveInfoLists(); });
+        resume([&] { SaveLists(); });
+        resume([&] { SaveProperties(); });
+        committed = CommitWork(true, failure);
+        // After a failed commit this shows the open transaction's state: the written rows,
+        // no longer marked, waiting for the next save.
+        resume([&] { RefreshLists(); });
+        if (committed && UnwrittenRows == 0)
+            g.DataChanged = false;
+    }
+    if (!committed)
+        ReportSaveFailure(failure);
+}
+
+void Translate::mSave_Click()
+{
+    resume([&] { ShowStatusText(QStringLiteral("Saving text into database")); });
+    SaveLanguages();
+    resume([&] { ShowStatusPanels(); });
+}
+
+} // namespace editor

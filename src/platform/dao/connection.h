@@ -1,0 +1,120 @@
+#pragma once
+
+// Internal: one SQLite connection per open file, its cache of prepared statements and the
+// recordsets that read from it.
+
+#include "platform/dao/dao.h"
+
+#include <QHash>
+#include <QString>
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::dao {
+
+namespace detail {
+
+// A recordset as its connection sees it: before anything writes through the connection,
+// every set still stepping a statement reads the rest of its row ids, so that no write can
+// make a pending walk skip or repeat a row.
+class LiveSet {
+public:
+    virtual ~LiveSet() = default;
+    virtual void Drain() = 0;
+    // The database it was opened on is closed: let go of the connection's statements.
+    virtual void Detach() = 0;
+    virtual const Database* Owner() const = 0;
+};
+
+// "name" with inner double quotes doubled: always an identifier, whatever the name holds.
+QString QuoteName(const QString& name);
+
+[[noreturn]] void Throw(int number, const QString& message);
+
+} // namespace detail
+
+struct Connection {
+    ~Connection();
+
+    sqlite3* db = nullptr;
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    int handles = 0; // Database objects open on it
+    bool inTransaction = false;
+
+    bool IsOpen() const { return db != nullptr; }
+    void EnsureOpen() const;
+
+    // A prepared statement for the text, from the cache when one is free. Release hands it
+    // back (reset, bindings cleared); one prepared before the last schema change is finalized.
+    sqlite3_stmt* Acquire(const QString& sql);
+    void Release(const QString& sql, sqlite3_stmt* stmt);
+    std::uint64_t Generation() const { return generation_; }
+    void Release(const QString& sql, sqlite3_stmt* stmt, std::uint64_t generation);
+
+    // What a source text of one shape becomes (see ScanValues): memoized per connection, so a
+    // statement sent again with other values is neither parsed nor generated again.
+    struct Shape {
+        QString sql;        // the generated statement
+        QString countSql;   // the number of its rows, without the ordering
+        QString table;      // quoted
+        QString rowidName;  // unquoted
+        QStringList quotedColumns; // the select list, quoted; empty for "*"
+        bool star = true;
+        qsizetype valueCount = 0;
+        QStringList names;  // the set's columns, filled on first use
+        QStringList quoted;
+    };
+    Shape* FindShape(const QString& key, qsizetype valueCount);
+    Shape& AddShape(const QString& key, Shape shape);
+
+    // Runs a statement without results.
+    void Exec(const char* sql);
+
+    // Call before every write through this connection (rows, schema, properties, commit).
+    void BeforeWrite();
+    // Counts the calls of BeforeWrite: a set whose rows were all read may run its statement
+    // again to walk them once more, as long as nothing was written since.
+    std::uint64_t Writes() const { return writes_; }
+    // Call after a schema change: cached statements and table facts are stale.
+    void SchemaChanged();
+
+    // The name under which the table's rowid is reached ("rowid" unless a column has taken it).
+    QString RowidName(const QString& table);
+
+    // Throws platform::Error with SQLite's last message behind `context`.
+    [[noreturn]] void Fail(const QString& context, int number = errEngine) const;
+    [[noreturn]] void FailWith(int rc, const QString& context) const;
+
+    void Register(detail::LiveSet* set);
+    void Unregister(detail::LiveSet* set);
+    void DetachSetsOf(const Database* owner);
+
+    void Begin();
+    // Commits (or rolls back) this connection's part; throws when that failed.
+    void Commit();
+    void RollbackPart();
+    // Rolls back what is pending and closes the file.
+    void Close();
+
+private:
+    struct Cached {
+        std::vector<sqlite3_stmt*> free;
+    };
+    void FinalizeCache();
+
+    QHash<QString, Cached> cache_;
+    int cachedCount_ = 0;
+    std::uint64_t generation_ = 0;
+    std::uint64_t writes_ = 0;
+    QHash<QString, QString> rowidNames_; // lower-case table name -> rowid name
+    QHash<QString, Shape> shapes_;
+    std::vector<detail::LiveSet*> sets_;
+};
+
+} // namespace platform::dao

@@ -1,0 +1,338 @@
+// The workspace with its one transaction, opening and closing databases, and database
+// properties.
+
+#include "platform/dao/collation.h"
+#include "platform/dao/connection.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace platform::dao {
+
+using detail::Throw;
+
+namespace {
+
+void Configure(Connection& c, int busyTimeout)
+{
+    sqlite3* db = c.db;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeout);
+    // A double-quoted name that matches no column must be an error, never a text literal.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (detail::RegisterOrderCollation(db) != SQLITE_OK)
+        c.Fail(QStringLiteral("Cannot prepare \"%1\"").arg(c.path));
+}
+
+// Reads the schema: this is where SQLite finds out that a file is no database, or locked.
+void Validate(Connection& c)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(c.db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_ROW)
+        return;
+    switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        Throw(errNotADatabase, QStringLiteral("\"%1\" is not a database file (%2).").arg(c.path, QString::fromUtf8(sqlite3_errmsg(c.db))));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        Throw(errLocked, QStringLiteral("\"%1\" is locked by another process.").arg(c.path));
+    default:
+        c.FailWith(rc, QStringLiteral("Cannot read \"%1\"").arg(c.path));
+    }
+}
+
+// The journal and durability every item database is kept with.
+void SetJournal(Connection& c)
+{
+    c.Exec("PRAGMA journal_mode=DELETE");
+    c.Exec("PRAGMA synchronous=FULL");
+}
+
+} // namespace
+
+// ---- Workspace --------------------------------------------------------------------------
+
+Workspace& Workspace::Default()
+{
+    // Never destroyed: databases held by globals may be closed during exit after it.
+    static Workspace* workspace = new Workspace;
+    return *workspace;
+}
+
+void Workspace::SetBusyTimeout(int milliseconds)
+{
+    busyTimeout_ = std::max(0, milliseconds);
+}
+
+std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool exclusive, bool readOnly)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        Throw(errFileNotFound, QStringLiteral("Could not find file \"%1\".").arg(path));
+    if (!info.isFile())
+        Throw(errNotADatabase, QStringLiteral("\"%1\" is not a database file (it is a folder).").arg(path));
+
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        Throw(errFileNotFound, QStringLiteral("Could not find file \"%1\".").arg(path));
+    // SQLite would take an empty file for a new database and make it one on the first write.
+    if (st.st_size == 0)
+        Throw(errNotADatabase, QStringLiteral("\"%1\" is empty: it is not a database file.").arg(path));
+
+    // One file, one connection: two connections on the same file would lock each other out
+    // inside the one transaction.
+    open_.erase(std::remove_if(open_.begin(), open_.end(),
+                               [](const std::weak_ptr<Connection>& w) {
+                                   auto c = w.lock();
+                                   return !c || !c->IsOpen();
+                               }),
+                open_.end());
+    for (const auto& weak : open_) {
+        auto c = weak.lock();
+        if (c && c->device == st.st_dev && c->inode == st.st_ino) {
+            std::shared_ptr<Database> database(new Database);
+            database->connection_ = c;
+            database->path_ = path;
+            ++c->handles;
+            return database;
+        }
+    }
+
+    auto c = std::make_shared<Connection>();
+    c->path = path;
+    c->device = st.st_dev;
+    c->inode = st.st_ino;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = c->db ? QString::fromUtf8(sqlite3_errmsg(c->db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(c->db);
+        c->db = nullptr;
+        Throw(rc == SQLITE_CANTOPEN ? errFileNotFound : errEngine,
+              QStringLiteral("Could not open \"%1\": %2.").arg(path, message));
+    }
+    try {
+        Configure(*c, busyTimeout_);
+        Validate(*c);
+        // A file the user may not write still opens, so that it can be read; every write to it then
+        // fails with errReadOnly and is reported by whoever writes.
+        if (exclusive)
+            c->Exec("PRAGMA locking_mode=EXCLUSIVE");
+        SetJournal(*c);
+        if (inTransaction_)
+            c->Begin();
+    } catch (...) {
+        c->Close();
+        throw;
+    }
+
+    c->handles = 1;
+    open_.push_back(c);
+    std::shared_ptr<Database> database(new Database);
+    database->connection_ = c;
+    database->path_ = path;
+    return database;
+}
+
+void Workspace::BeginTrans()
+{
+    if (inTransaction_)
+        Throw(errTransactionOpen, QStringLiteral("A transaction is open already."));
+    std::vector<std::shared_ptr<Connection>> begun;
+    try {
+        for (const auto& weak : open_) {
+            auto c = weak.lock();
+            if (!c || !c->IsOpen())
+                continue;
+            c->Begin();
+            begun.push_back(c);
+        }
+    } catch (...) {
+        for (auto& c : begun)
+            platform::resume([&] { c->RollbackPart(); });
+        throw;
+    }
+    inTransaction_ = true;
+}
+
+void Workspace::CommitTrans()
+{
+    if (!inTransaction_)
+        Throw(errNoTransaction, QStringLiteral("Commit without a transaction: none is open."));
+    inTransaction_ = false;
+    QStringList failures;
+    int number = errEngine;
+    for (const auto& weak : open_) {
+        auto c = weak.lock();
+        if (!c || !c->IsOpen())
+            continue;
+        try {
+            c->Commit();
+        } catch (const Error& e) {
+            failures << e.Description();
+            number = e.Number();
+        }
+    }
+    // A part kept open by a lock (Connection::Commit) keeps the transaction open; the parts
+    // that were committed begin again, so that one transaction still spans every database.
+    bool kept = false;
+    for (const auto& weak : open_) {
+        auto c = weak.lock();
+        kept = kept || (c && c->IsOpen() && c->inTransaction);
+    }
+    if (kept) {
+        inTransaction_ = true;
+        for (const auto& weak : open_) {
+            auto c = weak.lock();
+            if (c && c->IsOpen() && !c->inTransaction)
+                platform::resume([&] { c->Begin(); });
+        }
+    }
+    if (!failures.isEmpty())
+        Throw(number, failures.join(QLatin1Char('\n')));
+}
+
+void Workspace::Rollback()
+{
+    if (!inTransaction_)
+        Throw(errNoTransaction, QStringLiteral("Rollback without a transaction: none is open."));
+    inTransaction_ = false;
+    QStringList failures;
+    for (const auto& weak : open_) {
+        auto c = weak.lock();
+        if (!c || !c->IsOpen())
+            continue;
+        try {
+            c->RollbackPart();
+        } catch (const Error& e) {
+            failures << e.Description();
+        }
+    }
+    if (!failures.isEmpty())
+        Throw(errEngine, failures.join(QLatin1Char('\n')));
+}
+
+bool Workspace::InTransaction() const
+{
+    return inTransaction_;
+}
+
+// ---- Database ---------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A destructor reports nothing; Close has rolled back what it could.
+    }
+}
+
+QString Database::Name() const
+{
+    return path_;
+}
+
+bool Database::IsOpen() const
+{
+    return connection_ && connection_->IsOpen();
+}
+
+void Database::Close()
+{
+    if (!connection_)
+        return;
+    const std::shared_ptr<Connection> c = std::move(connection_);
+    connection_.reset();
+    if (!c->IsOpen())
+        return;
+    c->DetachSetsOf(this);
+    if (--c->handles <= 0)
+        c->Close();
+}
+
+QVariant Database::PropertyValue(const QString& name) const
+{
+    if (!connection_)
+        Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(path_));
+    Connection& c = *connection_;
+    c.EnsureOpen();
+    const QString sql = QStringLiteral("SELECT \"Value\" FROM \"%1\" WHERE \"Name\" = ?1 COLLATE NOCASE").arg(QLatin1String(kPropertiesTable));
+    sqlite3_stmt* stmt = nullptr;
+    try {
+        stmt = c.Acquire(sql);
+    } catch (const Error& e) {
+        // No properties table: a SQLite file that is no item database has no properties.
+        if (e.Number() != errUnknownName)
+            throw;
+        Throw(errPropertyNotFound, QStringLiteral("Property \"%1\" not found in \"%2\".").arg(name, path_));
+    }
+    sqlite3_bind_text16(stmt, 1, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    QVariant value;
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+    }
+    c.Release(sql, stmt);
+    if (rc == SQLITE_ROW)
+        return value;
+    if (rc == SQLITE_DONE)
+        Throw(errPropertyNotFound, QStringLiteral("Property \"%1\" not found in \"%2\".").arg(name, path_));
+    c.FailWith(rc, QStringLiteral("Cannot read property \"%1\" of \"%2\"").arg(name, path_));
+}
+
+void Database::SetPropertyValue(const QString& name, const QVariant& value)
+{
+    if (!connection_)
+        Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(path_));
+    Connection& c = *connection_;
+    c.EnsureOpen();
+    // Fails for a missing property: properties are never created here.
+    PropertyValue(name);
+    c.BeforeWrite();
+    const QString sql =
+        QStringLiteral("UPDATE \"%1\" SET \"Value\" = ?1 WHERE \"Name\" = ?2 COLLATE NOCASE").arg(QLatin1String(kPropertiesTable));
+    sqlite3_stmt* stmt = c.Acquire(sql);
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, 1);
+    } else {
+        const QString text = value.toString();
+        sqlite3_bind_text16(stmt, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    sqlite3_bind_text16(stmt, 2, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    c.Release(sql, stmt);
+    if (rc != SQLITE_DONE)
+        c.FailWith(rc, QStringLiteral("Cannot write property \"%1\" of \"%2\"").arg(name, path_));
+}
+
+QStringList Database::TableNames() const
+{
+    if (!connection_)
+        Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(path_));
+    Connection& c = *connection_;
+    const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+    sqlite3_stmt* stmt = c.Acquire(sql);
+    QStringList names;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    c.Release(sql, stmt);
+    if (rc != SQLITE_DONE)
+        c.FailWith(rc, QStringLiteral("Cannot list the tables of \"%1\"").arg(path_));
+    return names;
+}
+
+} // namespace platform::dao

@@ -1,0 +1,245 @@
+// Status bars and progress bars.
+
+#include "platform/gui/gui_internal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace platform::gui {
+
+// --- StatusBar -----------------------------------------------------------------------------
+
+struct StatusBar::Panel {
+    QString key;
+    QString text;
+    QString toolTip;
+    bool spring = false;
+    QLabel* label = nullptr;
+};
+
+namespace {
+
+constexpr double kPanelMinWidth = 1440; // twips
+
+class StatusBarWidget : public QFrame {
+public:
+    StatusBarWidget()
+    {
+        layout = new QHBoxLayout(this);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(2);
+        simple = new QLabel(this);
+        simple->setTextFormat(Qt::PlainText);
+        simple->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        simple->hide();
+    }
+    QHBoxLayout* layout;
+    QLabel* simple;
+};
+
+QLabel* NewPanelLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(ToPixels(kPanelMinWidth));
+    return label;
+}
+
+} // namespace
+
+StatusBar::StatusBar(Container* parent, const QString& name, int index)
+    : Control(parent, new StatusBarWidget, name, index)
+{
+    widget_->setAutoFillBackground(true);
+    genericClick_ = true;
+    backColor_ = vbButtonFace;
+    ApplyColors();
+    height_ = 330;
+    Relayout();
+    Align();
+}
+
+void StatusBar::Align()
+{
+    if (!parent_)
+        return;
+    double width = 0, height = 0;
+    if (Form* form = dynamic_cast<Form*>(parent_)) {
+        width = form->ScaleWidth();
+        height = form->ScaleHeight();
+    } else if (auto* control = dynamic_cast<Control*>(parent_)) {
+        width = control->Width();
+        height = control->Height();
+    }
+    aligning_ = true;
+    left_ = 0;
+    width_ = width;
+    top_ = height - height_;
+    ApplyGeometry();
+    aligning_ = false;
+}
+
+void StatusBar::GeometryChanged()
+{
+    if (!aligning_)
+        Align();
+}
+
+void StatusBar::Relayout()
+{
+    auto* bar = static_cast<StatusBarWidget*>(widget_.data());
+    while (QLayoutItem* item = bar->layout->takeAt(0))
+        delete item; // the labels stay; only the layout items go
+    if (style_ == Simple) {
+        for (const auto& panel : panels_)
+            panel->label->hide();
+        bar->layout->addWidget(bar->simple, 1);
+        bar->simple->show();
+        return;
+    }
+    bar->simple->hide();
+    bool spring = false;
+    for (const auto& panel : panels_) {
+        bar->layout->addWidget(panel->label, panel->spring ? 1 : 0);
+        panel->label->show();
+        spring = spring || panel->spring;
+    }
+    if (!spring)
+        bar->layout->addStretch(1);
+}
+
+void StatusBar::AddPanel(const QString& key, const QString& text, bool spring)
+{
+    if (!key.isEmpty()) {
+        for (const auto& panel : panels_) {
+            if (panel->key.compare(key, Qt::CaseInsensitive) == 0)
+                throw Error(35602, "Key is not unique in collection");
+        }
+    }
+    auto panel = std::make_shared<Panel>();
+    panel->key = key;
+    panel->text = text;
+    panel->spring = spring;
+    panel->label = NewPanelLabel(widget_.data());
+    panel->label->setText(text);
+    if (spring)
+        panel->label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    panels_.push_back(panel);
+    Relayout();
+}
+
+int StatusBar::PanelCount() const
+{
+    return static_cast<int>(panels_.size());
+}
+
+QStringList StatusBar::PanelKeys() const
+{
+    QStringList keys;
+    for (const auto& panel : panels_)
+        keys << panel->key;
+    return keys;
+}
+
+namespace {
+
+template <class Panels>
+auto& FindPanel(Panels& panels, const QString& key)
+{
+    for (auto& panel : panels) {
+        if (panel->key.compare(key, Qt::CaseInsensitive) == 0)
+            return *panel;
+    }
+    throw Error(35601, "Element not found");
+}
+
+} // namespace
+
+QString StatusBar::PanelText(const QString& key) const
+{
+    return FindPanel(panels_, key).text;
+}
+
+void StatusBar::SetPanelText(const QString& key, const QString& text)
+{
+    Panel& panel = FindPanel(panels_, key);
+    panel.text = text;
+    panel.label->setText(text);
+}
+
+QString StatusBar::PanelToolTip(const QString& key) const
+{
+    return FindPanel(panels_, key).toolTip;
+}
+
+void StatusBar::SetPanelToolTip(const QString& key, const QString& text)
+{
+    Panel& panel = FindPanel(panels_, key);
+    panel.toolTip = text;
+    panel.label->setToolTip(text);
+}
+
+void StatusBar::SetStyle(int style)
+{
+    if (style != Normal && style != Simple)
+        ThrowInvalidValue();
+    if (style == style_)
+        return;
+    style_ = style;
+    Relayout();
+}
+
+void StatusBar::SetSimpleText(const QString& text)
+{
+    simpleText_ = text;
+    static_cast<StatusBarWidget*>(widget_.data())->simple->setText(text);
+}
+
+// --- ProgressBar ---------------------------------------------------------------------------
+
+ProgressBar::ProgressBar(Container* parent, const QString& name, int index)
+    : Control(parent, new QProgressBar, name, index)
+{
+    static_cast<QProgressBar*>(widget_.data())->setTextVisible(false);
+    Apply();
+}
+
+void ProgressBar::Apply()
+{
+    auto* bar = static_cast<QProgressBar*>(widget_.data());
+    // Equal bounds would make Qt's bar a busy indicator; show an empty bar instead.
+    bar->setRange(min_, max_ > min_ ? max_ : min_ + 1);
+    bar->setValue(value_);
+}
+
+void ProgressBar::SetMin(int v)
+{
+    if (v > max_)
+        ThrowInvalidValue();
+    min_ = v;
+    if (value_ < min_)
+        value_ = min_;
+    Apply();
+}
+
+void ProgressBar::SetMax(int v)
+{
+    if (v < min_)
+        ThrowInvalidValue();
+    max_ = v;
+    if (value_ > max_)
+        value_ = max_;
+    Apply();
+}
+
+void ProgressBar::SetValue(int v)
+{
+    if (v < min_ || v > max_)
+        ThrowInvalidValue();
+    value_ = v;
+    Apply();
+}
+
+} // namespace platform::gui

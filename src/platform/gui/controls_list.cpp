@@ -1,0 +1,441 @@
+// List boxes (many rows, model-based view) and combo boxes.
+
+#include "platform/gui/gui_internal.h"
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+
+#include <algorithm>
+
+namespace platform::gui {
+
+// --- ListBox ------------------------------------------------------------------------------
+
+namespace {
+
+// The rows live in the list box; the model shows the first `shown` of them. Appends are
+// announced to the view in one batch, before it paints or is asked about a row.
+class ListModel : public QAbstractListModel {
+public:
+    explicit ListModel(std::vector<QString>* rows) : rows_(rows) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : shown_; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= shown_)
+            return {};
+        if (role == Qt::DisplayRole)
+            return (*rows_)[static_cast<size_t>(index.row())];
+        return {};
+    }
+
+    void ShowAppended()
+    {
+        const int count = static_cast<int>(rows_->size());
+        if (count <= shown_)
+            return;
+        beginInsertRows(QModelIndex(), shown_, count - 1);
+        shown_ = count;
+        endInsertRows();
+    }
+
+    void Insert(int row, const QString& item)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        rows_->insert(rows_->begin() + row, item);
+        ++shown_;
+        endInsertRows();
+    }
+
+    void Remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        rows_->erase(rows_->begin() + row);
+        --shown_;
+        endRemoveRows();
+    }
+
+    void Clear()
+    {
+        beginResetModel();
+        rows_->clear();
+        shown_ = 0;
+        endResetModel();
+    }
+
+    void Changed(int row)
+    {
+        if (row < shown_)
+            emit dataChanged(index(row), index(row));
+    }
+
+private:
+    std::vector<QString>* rows_;
+    int shown_ = 0;
+};
+
+} // namespace
+
+struct ListBox::Impl {
+    std::vector<QString> rows;
+    ListModel model{&rows};
+    int listIndex = -1;
+    bool updating = false;
+    bool flushQueued = false;
+
+    QListView* View(const ListBox* box) const { return static_cast<QListView*>(box->Widget()); }
+
+    void Flush()
+    {
+        flushQueued = false;
+        model.ShowAppended();
+    }
+
+    // Selects a row in the view without running Click (the caller decides about that).
+    void Select(QListView* view, int row)
+    {
+        if (!view)
+            return;
+        updating = true;
+        QItemSelectionModel* selection = view->selectionModel();
+        if (row < 0) {
+            selection->clearSelection();
+            selection->clearCurrentIndex();
+        } else {
+            const QModelIndex index = model.index(row);
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            view->scrollTo(index);
+        }
+        updating = false;
+    }
+};
+
+ListBox::ListBox(Container* parent, const QString& name, int index)
+    : Control(parent, new QListView, name, index), impl_(std::make_unique<Impl>())
+{
+    auto* view = static_cast<QListView*>(widget_.data());
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setModel(&impl_->model);
+    Watch(view->viewport());
+    genericClick_ = false;
+    textLike_ = true;
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, link_, [this] {
+        Impl& impl = *impl_;
+        auto* view = impl.View(this);
+        if (impl.updating || !view)
+            return;
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        const int row = selected.isEmpty() ? -1 : selected.first().row();
+        if (row < 0 && impl.listIndex >= 0) {
+            // A user cannot empty the selection of a list box (a Ctrl+click would).
+            impl.Select(view, impl.listIndex);
+            return;
+        }
+        if (row == impl.listIndex)
+            return;
+        impl.listIndex = row;
+        if (Click)
+            AtQtBorder(Click);
+    });
+    ApplyColors();
+}
+
+ListBox::~ListBox()
+{
+    ReleaseWidget(); // the view goes before the rows and the model it shows
+}
+
+void ListBox::Sync()
+{
+    impl_->Flush();
+}
+
+void ListBox::AddItem(const QString& item, int index)
+{
+    Impl& impl = *impl_;
+    const int count = static_cast<int>(impl.rows.size());
+    if (index == -1 || index == count) {
+        impl.rows.push_back(item);
+        if (!impl.flushQueued) {
+            impl.flushQueued = true;
+            QMetaObject::invokeMethod(
+                &impl.model, [&impl] { impl.Flush(); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (index < 0 || index > count)
+        throw Error(5, "Invalid procedure call or argument");
+    impl.Flush();
+    impl.updating = true;
+    impl.model.Insert(index, item);
+    impl.updating = false;
+    if (impl.listIndex >= index)
+        ++impl.listIndex;
+}
+
+void ListBox::RemoveItem(int index)
+{
+    Impl& impl = *impl_;
+    if (index < 0 || index >= static_cast<int>(impl.rows.size()))
+        throw Error(5, "Invalid procedure call or argument");
+    impl.Flush();
+    impl.updating = true;
+    impl.model.Remove(index);
+    impl.updating = false;
+    if (index == impl.listIndex) {
+        impl.listIndex = -1;
+        impl.Select(impl.View(this), -1);
+    } else if (index < impl.listIndex) {
+        --impl.listIndex;
+    }
+}
+
+void ListBox::Clear()
+{
+    Impl& impl = *impl_;
+    impl.updating = true;
+    impl.flushQueued = false;
+    impl.model.Clear();
+    impl.updating = false;
+    impl.listIndex = -1;
+}
+
+int ListBox::ListCount() const
+{
+    return static_cast<int>(impl_->rows.size());
+}
+
+QString ListBox::List(int index) const
+{
+    if (index < 0 || index >= ListCount())
+        ThrowBadIndex();
+    return impl_->rows[static_cast<size_t>(index)];
+}
+
+void ListBox::SetList(int index, const QString& item)
+{
+    if (index < 0 || index >= ListCount())
+        ThrowBadIndex();
+    impl_->rows[static_cast<size_t>(index)] = item;
+    impl_->model.Changed(index);
+}
+
+int ListBox::ListIndex() const
+{
+    return impl_->listIndex;
+}
+
+void ListBox::SetListIndex(int index)
+{
+    Impl& impl = *impl_;
+    if (index < -1 || index >= ListCount())
+        ThrowInvalidValue();
+    if (index == impl.listIndex)
+        return;
+    impl.Flush();
+    impl.listIndex = index;
+    impl.Select(impl.View(this), index);
+    if (Click)
+        Click();
+}
+
+int ListBox::TopIndex() const
+{
+    impl_->Flush();
+    QListView* view = impl_->View(this);
+    if (!view || ListCount() == 0)
+        return 0;
+    view->doItemsLayout();
+    const QModelIndex top = view->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+void ListBox::SetTopIndex(int index)
+{
+    if (index < 0 || index >= ListCount())
+        ThrowInvalidValue();
+    impl_->Flush();
+    if (QListView* view = impl_->View(this))
+        view->scrollTo(impl_->model.index(index), QAbstractItemView::PositionAtTop);
+}
+
+QString ListBox::Text() const
+{
+    const int index = impl_->listIndex;
+    return index >= 0 && index < ListCount() ? impl_->rows[static_cast<size_t>(index)] : QString();
+}
+
+// --- ComboBox -----------------------------------------------------------------------------
+
+ComboBox::ComboBox(Container* parent, const QString& name, int index, Style style)
+    : Control(parent, new QComboBox, name, index), style_(style)
+{
+    if (style != DropDownCombo && style != DropDownList) {
+        style_ = DropDownList;
+    }
+    auto* combo = static_cast<QComboBox*>(widget_.data());
+    combo->setMaxVisibleItems(8);
+    if (style_ == DropDownCombo) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr); // the box offers no completion of its own
+        Watch(combo->lineEdit());
+        QObject::connect(combo, &QComboBox::editTextChanged, link_,
+                         [this] { AtQtBorder([this] { EditTextChanged(); }); });
+    }
+    combo->setCurrentIndex(-1);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, link_,
+                     [this](int i) { AtQtBorder([this, i] { IndexChanged(i); }); });
+    textLike_ = true;
+    ApplyColors();
+}
+
+void ComboBox::IndexChanged(int index)
+{
+    if (updating_ || index == listIndex_)
+        return;
+    listIndex_ = index;
+    if (Click)
+        Click();
+}
+
+void ComboBox::EditTextChanged()
+{
+    if (holdChange_ || style_ != DropDownCombo || !widget_)
+        return;
+    const QString now = static_cast<QComboBox*>(widget_.data())->currentText();
+    if (now == lastEditText_)
+        return;
+    lastEditText_ = now;
+    if (Change)
+        Change();
+}
+
+// After a change of the list: keeps the selection where the stand-in has it (Qt selects the
+// first entry of a list that had none, and another entry when the selected one goes) and
+// the edit text as it was; then reports an edit text that did change.
+void ComboBox::Resync(const QString& editText)
+{
+    auto* combo = static_cast<QComboBox*>(widget_.data());
+    if (combo->currentIndex() != listIndex_)
+        combo->setCurrentIndex(listIndex_);
+    if (style_ == DropDownCombo && combo->currentText() != editText)
+        combo->setEditText(editText);
+}
+
+void ComboBox::AddItem(const QString& item, int index)
+{
+    auto* combo = static_cast<QComboBox*>(widget_.data());
+    const int count = combo->count();
+    if (index < -1 || index > count)
+        throw Error(5, "Invalid procedure call or argument");
+    const QString editText = combo->currentText();
+    updating_ = true;
+    holdChange_ = true;
+    if (index == -1 || index == count) {
+        combo->addItem(item);
+    } else {
+        combo->insertItem(index, item);
+        if (listIndex_ >= index)
+            ++listIndex_;
+    }
+    Resync(editText);
+    holdChange_ = false;
+    updating_ = false;
+}
+
+void ComboBox::RemoveItem(int index)
+{
+    auto* combo = static_cast<QComboBox*>(widget_.data());
+    if (index < 0 || index >= combo->count())
+        throw Error(5, "Invalid procedure call or argument");
+    const QString editText = combo->currentText();
+    updating_ = true;
+    holdChange_ = true;
+    combo->removeItem(index);
+    if (index == listIndex_)
+        listIndex_ = -1;
+    else if (index < listIndex_)
+        --listIndex_;
+    Resync(style_ == DropDownCombo ? editText : QString());
+    holdChange_ = false;
+    updating_ = false;
+}
+
+void ComboBox::Clear()
+{
+    auto* combo = static_cast<QComboBox*>(widget_.data());
+    updating_ = true;
+    combo->clear();
+    listIndex_ = -1;
+    updating_ = false;
+    EditTextChanged(); // clearing a combo empties its edit text too
+}
+
+int ComboBox::ListCount() const
+{
+    return static_cast<QComboBox*>(widget_.data())->count();
+}
+
+QString ComboBox::List(int index) const
+{
+    if (index < 0 || index >= ListCount())
+        ThrowBadIndex();
+    return static_cast<QComboBox*>(widget_.data())->itemText(index);
+}
+
+int ComboBox::ListIndex() const
+{
+    return listIndex_;
+}
+
+void ComboBox::SetListIndex(int index)
+{
+    if (index < -1 || index >= ListCount())
+        ThrowInvalidValue();
+    if (index == listIndex_)
+        return;
+    updating_ = true;
+    static_cast<QComboBox*>(widget_.data())->setCurrentIndex(index);
+    updating_ = false;
+    listIndex_ = index;
+    if (Click)
+        Click();
+}
+
+QString ComboBox::Text() const
+{
+    const auto* combo = static_cast<const QComboBox*>(widget_.data());
+    if (style_ == DropDownCombo)
+        return combo->currentText();
+    return listIndex_ >= 0 ? combo->itemText(listIndex_) : QString();
+}
+
+void ComboBox::SetText(const QString& text)
+{
+    auto* combo = static_cast<QComboBox*>(widget_.data());
+    if (style_ == DropDownCombo) {
+        holdChange_ = true;
+        combo->setEditText(text);
+        holdChange_ = false;
+        EditTextChanged(); // from here, so that an error reaches the code that set the text
+        return;
+    }
+    // A drop-down list takes only a text of its list: it selects that entry.
+    int found = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found < 0)
+        found = combo->findText(text, Qt::MatchFixedString);
+    if (found < 0)
+        throw Error(383, "'Text' property is read-only");
+    SetListIndex(found);
+}
+
+} // namespace platform::gui

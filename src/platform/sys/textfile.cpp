@@ -1,0 +1,286 @@
+#include "platform/sys/textfile.h"
+
+#include "platform/error.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <bit>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <vector>
+
+namespace platform::textfile {
+
+namespace {
+
+QString& codePageOverride()
+{
+    static QString codePage;
+    return codePage;
+}
+
+bool isUtf8(const QString& codePage)
+{
+    return codePage.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0
+        || codePage.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+const char* const utf32Native = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+
+// One iconv conversion descriptor, closed with its owner.
+class Converter {
+public:
+    Converter(const QString& to, const QString& from)
+    {
+        cd_ = iconv_open(to.toLatin1().constData(), from.toLatin1().constData());
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw Error(5, QStringLiteral("The code page %1 cannot be converted.").arg(to == QLatin1String(utf32Native) ? from : to));
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    iconv_t get() const { return cd_; }
+    void reset() const { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+
+private:
+    iconv_t cd_;
+};
+
+constexpr qsizetype bufferSize = 64 * 1024;
+
+} // namespace
+
+QString SystemCodePage()
+{
+    if (!codePageOverride().isEmpty())
+        return codePageOverride();
+    // The character set of the locale the environment names, read without touching the
+    // process's own locale.
+    QString codePage;
+    if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+        codePage = QString::fromLatin1(nl_langinfo_l(CODESET, locale));
+        freelocale(locale);
+    }
+    // The C/POSIX locale (and an unusable environment) counts as UTF-8.
+    if (codePage.isEmpty() || codePage == QLatin1String("ANSI_X3.4-1968"))
+        codePage = QStringLiteral("UTF-8");
+    return codePage;
+}
+
+void SetCodePage(const QString& codePage)
+{
+    codePageOverride() = codePage;
+}
+
+struct TextFile::Impl {
+    QString path;
+    Mode mode;
+    QString codePage;
+    bool utf8 = true;
+    QFile file;
+    std::unique_ptr<Converter> converter; // code page <-> UTF-32, unused for UTF-8
+    bool open = false;
+
+    // Input: bytes read from the file and not yet handed out.
+    QByteArray buffer;
+    qsizetype pos = 0;
+    bool exhausted = false;
+
+    // Fills the buffer when all of it has been used; false at the end of the file.
+    bool fill()
+    {
+        if (pos < buffer.size())
+            return true;
+        buffer.clear();
+        pos = 0;
+        if (exhausted)
+            return false;
+        buffer.resize(bufferSize);
+        const qint64 n = file.read(buffer.data(), bufferSize);
+        if (n < 0)
+            throw Error(57, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        buffer.resize(n);
+        if (n == 0)
+            exhausted = true;
+        return n > 0;
+    }
+
+    QString decode(const QByteArray& bytes) const
+    {
+        if (utf8)
+            return QString::fromUtf8(bytes); // invalid sequences become U+FFFD
+        converter->reset();
+        std::vector<char32_t> out(static_cast<std::size_t>(bytes.size()) + 1);
+        char* in = const_cast<char*>(bytes.constData());
+        std::size_t inLeft = static_cast<std::size_t>(bytes.size());
+        char* outPtr = reinterpret_cast<char*>(out.data());
+        std::size_t outLeft = out.size() * sizeof(char32_t);
+        while (inLeft > 0) {
+            if (iconv(converter->get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                const std::size_t used = out.size() * sizeof(char32_t) - outLeft;
+                out.resize(out.size() * 2);
+                outPtr = reinterpret_cast<char*>(out.data()) + used;
+                outLeft = out.size() * sizeof(char32_t) - used;
+                continue;
+            }
+            // An invalid or cut-off sequence: replace one byte and go on.
+            if (outLeft < sizeof(char32_t)) {
+                const std::size_t used = out.size() * sizeof(char32_t) - outLeft;
+                out.resize(out.size() * 2);
+                outPtr = reinterpret_cast<char*>(out.data()) + used;
+                outLeft = out.size() * sizeof(char32_t) - used;
+            }
+            const char32_t replacement = U'\uFFFD';
+            std::memcpy(outPtr, &replacement, sizeof replacement);
+            outPtr += sizeof replacement;
+            outLeft -= sizeof replacement;
+            ++in;
+            --inLeft;
+            converter->reset();
+        }
+        const std::size_t count = (out.size() * sizeof(char32_t) - outLeft) / sizeof(char32_t);
+        return QString::fromUcs4(out.data(), static_cast<qsizetype>(count));
+    }
+
+    QByteArray encode(const QString& text) const
+    {
+        if (utf8)
+            return text.toUtf8();
+        const QList<uint> ucs4 = text.toUcs4();
+        QByteArray out;
+        out.resize(ucs4.size() + 16);
+        char* in = reinterpret_cast<char*>(const_cast<uint*>(ucs4.constData()));
+        std::size_t inLeft = static_cast<std::size_t>(ucs4.size()) * sizeof(uint);
+        char* outPtr = out.data();
+        std::size_t outLeft = static_cast<std::size_t>(out.size());
+        converter->reset();
+        auto grow = [&] {
+            const qsizetype used = outPtr - out.data();
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = static_cast<std::size_t>(out.size() - used);
+        };
+        while (inLeft > 0) {
+            if (iconv(converter->get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                grow();
+                continue;
+            }
+            // A character the code page cannot hold.
+            if (outLeft < 1)
+                grow();
+            *outPtr++ = '?';
+            --outLeft;
+            in += sizeof(uint);
+            inLeft -= sizeof(uint);
+        }
+        // Ends a stateful encoding's shift sequence.
+        while (iconv(converter->get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1) && errno == E2BIG)
+            grow();
+        out.resize(outPtr - out.data());
+        return out;
+    }
+};
+
+TextFile::TextFile(const QString& path, Mode mode) : impl_(std::make_unique<Impl>())
+{
+    Impl& f = *impl_;
+    f.path = path;
+    f.mode = mode;
+    f.codePage = SystemCodePage();
+    f.utf8 = isUtf8(f.codePage);
+    if (!f.utf8) {
+        f.converter = mode == Input ? std::make_unique<Converter>(QString::fromLatin1(utf32Native), f.codePage)
+                                    : std::make_unique<Converter>(f.codePage, QString::fromLatin1(utf32Native));
+    }
+    f.file.setFileName(path);
+    if (mode == Input) {
+        if (QFileInfo(path).isDir())
+            throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for reading: it is a folder.").arg(path));
+        if (!f.file.open(QIODevice::ReadOnly))
+            throw Error(53, QStringLiteral("The file \"%1\" cannot be opened for reading: %2").arg(path, f.file.errorString()));
+    } else {
+        if (!f.file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.file.errorString()));
+    }
+    f.open = true;
+}
+
+TextFile::~TextFile()
+{
+    // Closing here cannot report a failure; callers that care call Close().
+    if (impl_->open)
+        impl_->file.close();
+}
+
+void TextFile::Write(const QString& text, bool newline)
+{
+    Impl& f = *impl_;
+    if (!f.open || f.mode != Output)
+        throw Error(54, QStringLiteral("The file \"%1\" is not open for writing.").arg(f.path));
+    QByteArray bytes = f.encode(text);
+    if (newline)
+        bytes += "\r\n";
+    if (f.file.write(bytes) != bytes.size())
+        throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.file.errorString()));
+}
+
+QString TextFile::ReadLine()
+{
+    Impl& f = *impl_;
+    if (!f.open || f.mode != Input)
+        throw Error(54, QStringLiteral("The file \"%1\" is not open for reading.").arg(f.path));
+    if (!f.fill())
+        throw Error(62, QStringLiteral("Reading past the end of the file \"%1\".").arg(f.path));
+    QByteArray line;
+    for (;;) {
+        const qsizetype cr = f.buffer.indexOf('\r', f.pos);
+        if (cr < 0) {
+            line.append(f.buffer.constData() + f.pos, f.buffer.size() - f.pos);
+            f.pos = f.buffer.size();
+            if (!f.fill())
+                break; // the last line, without a line end
+            continue;
+        }
+        line.append(f.buffer.constData() + f.pos, cr - f.pos);
+        f.pos = cr + 1;
+        // A LF right after the CR belongs to the line end, also across a buffer boundary.
+        if (f.fill() && f.buffer[f.pos] == '\n')
+            ++f.pos;
+        break;
+    }
+    return f.decode(line);
+}
+
+bool TextFile::Eof() const
+{
+    Impl& f = *impl_;
+    if (!f.open || f.mode != Input)
+        return true;
+    return !f.fill();
+}
+
+void TextFile::Close()
+{
+    Impl& f = *impl_;
+    if (!f.open)
+        return;
+    f.open = false;
+    const bool flushed = f.mode == Output ? f.file.flush() : true;
+    const QString reason = f.file.errorString();
+    f.file.close();
+    if (!flushed)
+        throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, reason));
+}
+
+} // namespace platform::textfile

@@ -1,0 +1,197 @@
+// Captions of the main window through the interface-text lookup, the menu bar, and the
+// progress display.
+
+#include "core/globals.h"
+#include "editor/translate.h"
+#include "support/editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace gui = platform::gui;
+using editor::Translate;
+
+// The keys in the order Items looks them up, each with the control that shows it.
+struct Caption {
+    QString key;
+    std::function<QString(const Translate&)> shown;
+};
+
+std::vector<Caption> CaptionsInOrder()
+{
+    auto menu = [](gui::MenuItem* Translate::*item) {
+        return [item](const Translate& w) { return (w.*item)->Caption(); };
+    };
+    return {
+        {"Translate", [](const Translate& w) { return w.Caption(); }},
+        {"&File", menu(&Translate::mFile)},
+        {"&Open", menu(&Translate::mOpen)},
+        {"&Save", menu(&Translate::mSave)},
+        {"&Print", menu(&Translate::mPrint)},
+        {"Import from &Database", menu(&Translate::mImportDb)},
+        {"&Import", menu(&Translate::mImport)},
+        {"&Export as...", menu(&Translate::mExport)},
+        {"&Exit", menu(&Translate::mExit)},
+        {"&Options", menu(&Translate::mOptions)},
+        {"&Screen text", menu(&Translate::mScreenText)},
+        {"&Info text", menu(&Translate::mInfoText)},
+        {"&Form names", menu(&Translate::mFormText)},
+        {"Sort by &Source", menu(&Translate::mSortbySource)},
+        {"Sort by &Destination", menu(&Translate::mSortByDestination)},
+        {"&New language", menu(&Translate::mNew)},
+        {"New &language name", menu(&Translate::mNewLanguage)},
+        {"&Delete language", menu(&Translate::mDeleteLanguage)},
+        {"&Save settings", menu(&Translate::mSaveSettings)},
+        {"&Info", menu(&Translate::mInfo)},
+        {"&Help", menu(&Translate::mHelp)},
+        {"&About", menu(&Translate::mAbout)},
+        {"Search", [](const Translate& w) { return w.cmdSearch->Caption(); }},
+        {"Translating", [](const Translate& w) { return w.fraTranslate->Caption(); }},
+        {"Translate to:", [](const Translate& w) { return w.lblLanguage[1]->Caption(); }},
+        {"Alternative:", [](const Translate& w) { return w.lblAlternative[0]->Caption(); }},
+        {"Translate:", [](const Translate& w) { return w.lblTranslate->Caption(); }},
+        {"Status:", [](const Translate& w) { return w.lblTbar->Caption(); }},
+        {"Source language", [](const Translate& w) { return w.fraSelect->Caption(); }},
+        {"Form:", [](const Translate& w) { return w.lblForms->Caption(); }},
+        {"Translate from:", [](const Translate& w) { return w.lblLanguage[0]->Caption(); }},
+        {"Default language:", [](const Translate& w) { return w.lblLanguage[2]->Caption(); }},
+    };
+}
+
+// The window alone on the program database: no LoadForm, so no transaction is open and
+// every registered text is on disk at once.
+class TranslateCaptions : public testsupport::EditorFixture {
+protected:
+    Translate& Bare()
+    {
+        window = std::make_unique<Translate>();
+        return *window;
+    }
+};
+
+TEST_F(TranslateCaptions, MenuBarHasItsItemsSeparatorsAndDesignCaptions)
+{
+    Translate& w = Bare();
+    auto captions = [](const gui::MenuItem& menu) {
+        QStringList list;
+        for (const auto& item : menu.Items())
+            list << item->Name() + "=" + item->Caption();
+        return list;
+    };
+    ASSERT_EQ(w.Menus().size(), 3u);
+    EXPECT_EQ(w.Menus()[0]->Caption(), "&File");
+    EXPECT_EQ(captions(*w.Menus()[0]),
+              QStringList({"mOpen=&Open", "md11=-", "mSave=&Save", "mPrint=&Print", "md12=-",
+                           "mImportDb=Import from &database", "md13=-", "mImport=&Import", "mExport=&Export as...",
+                           "md14=-", "mExit=&Exit"}));
+    EXPECT_EQ(w.Menus()[1]->Caption(), "&Options");
+    EXPECT_EQ(captions(*w.Menus()[1]),
+              QStringList({"mScreenText=&Screen Text", "mInfoText=&Info text", "mFormText=&Form names", "md21=-",
+                           "mSortByDestination=Sort by Destination", "mSortbySource=Sort by source", "md22=-",
+                           "mNew=&New Language", "mNewLanguage=&New Language Name", "md23=-",
+                           "mDeleteLanguage=&Delete Language", "md24=-", "mSaveSettings=&Save Settings"}));
+    EXPECT_EQ(w.Menus()[2]->Caption(), "&Info");
+    EXPECT_EQ(captions(*w.Menus()[2]), QStringList({"mHelp=&Help", "mAbout=&About"}));
+    for (const auto& menu : w.Menus()) {
+        for (const auto& item : menu->Items()) {
+            EXPECT_FALSE(item->Checked()) << item->Name().toStdString();
+            EXPECT_TRUE(item->Enabled()) << item->Name().toStdString();
+        }
+    }
+}
+
+TEST_F(TranslateCaptions, WithoutStoredTextsEveryCaptionIsItsKeyAndAll32AreRegistered)
+{
+    Translate& w = Bare();
+    w.Items();
+
+    const auto expected = CaptionsInOrder();
+    ASSERT_EQ(expected.size(), 32u);
+    for (const Caption& c : expected)
+        EXPECT_EQ(c.shown(w), c.key) << c.key.toStdString();
+    EXPECT_EQ(w.fraTranslate->Caption(), "Translating");
+    EXPECT_EQ(w.fraSelect->Caption(), "Source language");
+    EXPECT_EQ(w.lblTbar->Caption(), "Status:");
+
+    // Registered under "Translate", with the key as the English text, in the order asked.
+    const auto rows = program.Rows("select Reference, English from ItemTable where Forms = ?1 order by rowid",
+                                   {"Translate"});
+    QStringList registered;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row[1].toString(), row[0].toString());
+        registered << row[0].toString();
+    }
+    QStringList keys;
+    for (const Caption& c : expected)
+        keys << c.key;
+    EXPECT_EQ(registered, keys);
+    EXPECT_EQ(program.Value("select count(*) from FormTable where Forms = ?1", {"Translate"}).toInt(), 1);
+}
+
+TEST_F(TranslateCaptions, CaptionsComeInTheInterfaceLanguage)
+{
+    const auto captions = CaptionsInOrder();
+    for (const Caption& c : captions)
+        program.AddItem("Translate", c.key, {{"English", c.key}, {"German", "DE " + c.key}});
+    core::g.Language = "German";
+    Translate& w = Bare();
+    w.Items();
+    for (const Caption& c : captions)
+        EXPECT_EQ(c.shown(w), "DE " + c.key) << c.key.toStdString();
+    EXPECT_EQ(program.Value("select count(*) from ItemTable").toInt(), 32); // nothing new registered
+}
+
+TEST_F(TranslateCaptions, ItemsRealignsTheSourceLanguageLabel)
+{
+    program.AddItem("Translate", "Translate from:", {{"English", "Translate from:"}, {"German", "Übersetzen aus der Sprache:"}});
+    core::g.Language = "German";
+    Translate& w = Bare();
+    w.Items();
+    EXPECT_DOUBLE_EQ(w.lblLanguage[0]->Left() + w.lblLanguage[0]->Width(), w.cmbLanguage[0]->Left() - 40);
+}
+
+TEST_F(TranslateCaptions, ProgressDisplayShowsResetAndHides)
+{
+    Translate& w = Bare();
+    // As designed: the bar shown over the shown interface-language label, the status hidden.
+    EXPECT_TRUE(w.proTbar->Visible());
+    EXPECT_TRUE(w.lblLanguage[2]->Visible());
+    EXPECT_FALSE(w.lblTbar->Visible());
+    EXPECT_EQ(w.proTbar->Min(), 0);
+    EXPECT_EQ(w.proTbar->Max(), 100);
+
+    w.ShowProgress();
+    w.proTbar->SetMax(400);
+    w.proTbar->SetValue(250);
+    w.ShowProgress(); // twice in a row
+    EXPECT_EQ(w.proTbar->Value(), 0);
+    EXPECT_EQ(w.proTbar->Max(), 400); // the maximum is the caller's
+    EXPECT_TRUE(w.proTbar->Visible());
+    EXPECT_TRUE(w.lblTbar->Visible());
+    EXPECT_FALSE(w.lblLanguage[2]->Visible());
+
+    w.HideProgress();
+    EXPECT_FALSE(w.proTbar->Visible());
+    EXPECT_FALSE(w.lblTbar->Visible());
+    EXPECT_TRUE(w.lblLanguage[2]->Visible());
+}
+
+TEST_F(TranslateCaptions, HideProgressAloneOnlyMakesSureTheLabelIsShown)
+{
+    Translate& w = Bare();
+    w.HideProgress();
+    EXPECT_FALSE(w.proTbar->Visible());
+    EXPECT_FALSE(w.lblTbar->Visible());
+    EXPECT_TRUE(w.lblLanguage[2]->Visible());
+    w.HideProgress();
+    EXPECT_TRUE(w.lblLanguage[2]->Visible());
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// Status bar panels, progress bars and the grid.
+
+#include "platform/gui/gui.h"
+#include "gui_test_support.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::gui;
+
+class Bars : public ::testing::Test {
+protected:
+    Form form{QStringLiteral("Translate")};
+};
+
+TEST_F(Bars, StatusPanelsByKeyInOrderWithTextsAndToolTips)
+{
+    StatusBar bar(&form, "barStatus");
+    for (const char* key : {"ldb", "ref", "Index", "Empty", "Total"})
+        bar.AddPanel(key, QString(), QString(key) == "ref");
+    EXPECT_EQ(bar.PanelKeys(), (QStringList{"ldb", "ref", "Index", "Empty", "Total"}));
+    EXPECT_EQ(bar.PanelCount(), 5);
+    bar.SetPanelText("ldb", "work.mdb");
+    bar.SetPanelToolTip("ldb", "/data/work.mdb");
+    bar.SetPanelText("Empty", "Empty: 3");
+    EXPECT_EQ(bar.PanelText("ldb"), "work.mdb");
+    EXPECT_EQ(bar.PanelToolTip("ldb"), "/data/work.mdb");
+    EXPECT_EQ(bar.PanelText("Empty"), "Empty: 3");
+    EXPECT_EQ(bar.PanelText("ref"), "");
+    EXPECT_THROW(bar.PanelText("nothing"), platform::Error);
+    EXPECT_THROW(bar.SetPanelText("nothing", "x"), platform::Error);
+    EXPECT_THROW(bar.AddPanel("ldb"), platform::Error);
+
+    const QList<QLabel*> labels = bar.Widget()->findChildren<QLabel*>();
+    bool shown = false;
+    for (const QLabel* label : labels)
+        shown = shown || (label->text() == "work.mdb" && label->toolTip() == "/data/work.mdb");
+    EXPECT_TRUE(shown);
+}
+
+// The simple-text mode shows one text in place of the panels, which keep their texts.
+TEST_F(Bars, SimpleTextModeHidesThePanels)
+{
+    StatusBar bar(&form, "barStatus");
+    bar.AddPanel("ldb", "work.mdb");
+    form.Show();
+    bar.SetStyle(StatusBar::Simple);
+    bar.SetSimpleText("Loading screen texts ...");
+    EXPECT_EQ(bar.Style(), StatusBar::Simple);
+    EXPECT_EQ(bar.SimpleText(), "Loading screen texts ...");
+    auto visibleTexts = [&] {
+        QStringList texts;
+        for (const QLabel* label : bar.Widget()->findChildren<QLabel*>()) {
+            if (label->isVisible())
+                texts << label->text();
+        }
+        return texts;
+    };
+    EXPECT_EQ(visibleTexts(), QStringList{"Loading screen texts ..."});
+    bar.SetStyle(StatusBar::Normal);
+    EXPECT_EQ(visibleTexts(), QStringList{"work.mdb"});
+    EXPECT_EQ(bar.PanelText("ldb"), "work.mdb");
+    EXPECT_THROW(bar.SetStyle(2), platform::Error);
+}
+
+TEST_F(Bars, ProgressBarRangeAndValue)
+{
+    ProgressBar bar(&form, "proTbar");
+    auto* widget = qobject_cast<QProgressBar*>(bar.Widget());
+    EXPECT_EQ(bar.Min(), 0);
+    EXPECT_EQ(bar.Max(), 100);
+    bar.SetMax(40000);
+    bar.SetValue(39999);
+    EXPECT_EQ(bar.Value(), 39999);
+    EXPECT_EQ(widget->value(), 39999);
+    EXPECT_EQ(widget->maximum(), 40000);
+    EXPECT_THROW(bar.SetValue(40001), platform::Error);
+    EXPECT_THROW(bar.SetValue(-1), platform::Error);
+    EXPECT_THROW(bar.SetMin(50000), platform::Error);
+    EXPECT_EQ(bar.Value(), 39999);
+    // An operation over no rows: Max 0 is an empty bar, not a busy indicator.
+    bar.SetMax(0);
+    EXPECT_EQ(bar.Max(), 0);
+    EXPECT_EQ(bar.Value(), 0);
+    EXPECT_GT(widget->maximum(), widget->minimum());
+    EXPECT_THROW(bar.SetMax(-1), platform::Error);
+}
+
+class Grids : public ::testing::Test {
+protected:
+    Grids()
+    {
+        grid.Move(135, 450, 9465, 7080);
+        grid.SetCols(3);
+        grid.SetRows(4);
+    }
+    QTableWidget* Table() { return qobject_cast<QTableWidget*>(grid.Widget()); }
+    Form form{QStringLiteral("ShowItems")};
+    Grid grid{&form, QStringLiteral("flxGrid")};
+};
+
+// Row 0 and column 0 are the fixed header row and column; the cells read back as written.
+TEST_F(Grids, CellsReadBackAndTheFixedRowAndColumnAreTheHeaders)
+{
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.Cols(), 3);
+    EXPECT_EQ(grid.FixedRows(), 1);
+    EXPECT_EQ(grid.FixedCols(), 1);
+    grid.SetTextMatrix(0, 0, "Form");
+    grid.SetTextMatrix(0, 1, "Reference");
+    grid.SetTextMatrix(0, 2, "Translated");
+    grid.SetTextMatrix(1, 0, "1 Main");
+    grid.SetTextMatrix(1, 1, "cmdOK");
+    grid.SetTextMatrix(3, 2, "line one\r\nline two");
+    EXPECT_EQ(grid.TextMatrix(0, 0), "Form");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "cmdOK");
+    EXPECT_EQ(grid.TextMatrix(3, 2), "line one\r\nline two");
+    EXPECT_EQ(grid.TextMatrix(2, 2), "");
+    EXPECT_THROW(grid.TextMatrix(4, 0), platform::Error);
+    EXPECT_THROW(grid.SetTextMatrix(0, 3, "x"), platform::Error);
+
+    QTableWidget* table = Table();
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Reference");
+    EXPECT_EQ(table->verticalHeaderItem(0)->text(), "1 Main");
+    EXPECT_EQ(table->item(0, 0)->text(), "cmdOK");
+
+    // Growing keeps the cells.
+    grid.SetRows(6);
+    grid.SetCols(4);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "cmdOK");
+    EXPECT_EQ(grid.TextMatrix(3, 2), "line one\r\nline two");
+    EXPECT_EQ(Table()->horizontalHeaderItem(0)->text(), "Reference");
+}
+
+TEST_F(Grids, ColumnWidthsAndRowHeightsInTwips)
+{
+    grid.SetColWidth(0, 1500);
+    grid.SetColWidth(2, 4321.5);
+    grid.SetRowHeight(0, 300);
+    grid.SetRowHeight(3, 1095);
+    EXPECT_EQ(grid.ColWidth(0), 1500);
+    EXPECT_EQ(grid.ColWidth(2), 4321.5);
+    EXPECT_EQ(grid.RowHeight(0), 300);
+    EXPECT_EQ(grid.RowHeight(3), 1095);
+    EXPECT_EQ(Table()->horizontalHeader()->sectionSize(1), 288);
+    EXPECT_EQ(Table()->verticalHeader()->sectionSize(2), 73);
+    EXPECT_EQ(Table()->verticalHeader()->width(), 100);
+    EXPECT_THROW(grid.SetColWidth(3, 100), platform::Error);
+    EXPECT_THROW(grid.SetRowHeight(1, -5), platform::Error);
+    // A user's resize reads back in the pixels it left.
+    grid.SetAllowUserResizing(3);
+    Table()->horizontalHeader()->resizeSection(1, 200);
+    EXPECT_EQ(grid.ColWidth(2), 3000);
+}
+
+TEST_F(Grids, WordWrapResizingAndAlignment)
+{
+    grid.SetWordWrap(true);
+    grid.SetAllowUserResizing(3);
+    for (int c = 0; c < grid.Cols(); ++c)
+        grid.SetColAlignment(c, flexAlignLeftTop);
+    grid.SetTextMatrix(1, 2, "text");
+    EXPECT_TRUE(grid.WordWrap());
+    EXPECT_TRUE(Table()->wordWrap());
+    EXPECT_EQ(grid.AllowUserResizing(), 3);
+    EXPECT_EQ(Table()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(Table()->verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(grid.ColAlignment(2), flexAlignLeftTop);
+    EXPECT_EQ(Table()->item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
+    EXPECT_THROW(grid.SetColAlignment(0, 10), platform::Error);
+    EXPECT_THROW(grid.SetAllowUserResizing(4), platform::Error);
+}
+
+// Without fixed rows and columns every cell is a table cell.
+TEST_F(Grids, NoFixedRowOrColumn)
+{
+    grid.SetTextMatrix(0, 0, "corner");
+    grid.SetFixedRows(0);
+    grid.SetFixedCols(0);
+    EXPECT_EQ(Table()->rowCount(), 4);
+    EXPECT_EQ(Table()->columnCount(), 3);
+    EXPECT_EQ(Table()->item(0, 0)->text(), "corner");
+    EXPECT_TRUE(Table()->horizontalHeader()->isHidden());
+    EXPECT_THROW(grid.SetFixedRows(2), platform::Error);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// List boxes: many rows, selection by code and by the user, and the row operations.
+
+#include "platform/gui/gui.h"
+#include "gui_test_support.h"
+#include "support/gui_driver.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::gui;
+
+class Lists : public ::testing::Test {
+protected:
+    Lists()
+    {
+        form.SetClientSize(6000, 6000);
+        list.Move(100, 100, 3000, 3000);
+        list.Click = [this] { clicks.push_back(list.ListIndex()); };
+    }
+    QListView* View() { return qobject_cast<QListView*>(list.Widget()); }
+    int ViewRow() { return View()->selectionModel()->selectedRows().value(0).row(); }
+
+    Form form{QStringLiteral("frmLists")};
+    ListBox list{&form, QStringLiteral("lstDestination")};
+    std::vector<int> clicks;
+};
+
+TEST_F(Lists, HoldsAHundredThousandRowsAndSelectsTheLast)
+{
+    form.Show();
+    for (int i = 0; i < 100000; ++i)
+        list.AddItem(QStringLiteral("text %1").arg(i));
+    EXPECT_EQ(list.ListCount(), 100000);
+    EXPECT_EQ(list.List(99999), "text 99999");
+    list.SetListIndex(99999);
+    EXPECT_EQ(list.ListIndex(), 99999);
+    EXPECT_EQ(list.Text(), "text 99999");
+    EXPECT_EQ(clicks, std::vector<int>{99999});
+    EXPECT_EQ(View()->model()->rowCount(), 100000);
+    EXPECT_EQ(ViewRow(), 99999);
+    // The selected row is scrolled into view.
+    QApplication::processEvents();
+    EXPECT_TRUE(View()->viewport()->rect().intersects(View()->visualRect(View()->model()->index(99999, 0))));
+}
+
+TEST_F(Lists, UserClicksAndArrowKeysSelectAndRunClickOnce)
+{
+    for (const char* text : {"one", "two", "three", "four"})
+        list.AddItem(text);
+    form.Show();
+    testsupport::ClickListRow(list, 2);
+    EXPECT_EQ(list.ListIndex(), 2);
+    testsupport::ClickListRow(list, 2); // the same row again is no change
+    testsupport::PressKey(list, Qt::Key_Down);
+    testsupport::PressKey(list, Qt::Key_Down); // the last row: no further
+    testsupport::PressKey(list, Qt::Key_Home);
+    EXPECT_EQ(clicks, (std::vector<int>{2, 3, 0}));
+    // A Ctrl+click on the selected row does not leave the list without a selection.
+    const QRect row = View()->visualRect(View()->model()->index(0, 0));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    EXPECT_EQ(list.ListIndex(), 0);
+    EXPECT_EQ(ViewRow(), 0);
+}
+
+TEST_F(Lists, AddRemoveClearAndReplaceKeepTheSelectionOnItsRow)
+{
+    for (const char* text : {"a", "b", "c"})
+        list.AddItem(text);
+    list.SetListIndex(1);
+    clicks.clear();
+    list.AddItem("first", 0);
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_EQ(list.Text(), "b");
+    list.RemoveItem(0);
+    EXPECT_EQ(list.ListIndex(), 1);
+    list.SetList(1, ">>> deleted <<<");
+    EXPECT_EQ(list.Text(), ">>> deleted <<<");
+    EXPECT_EQ(View()->model()->index(1, 0).data().toString(), ">>> deleted <<<");
+    list.RemoveItem(1); // the selected row goes
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.ListCount(), 2);
+    EXPECT_TRUE(clicks.empty());
+
+    EXPECT_THROW(list.List(2), platform::Error);
+    EXPECT_THROW(list.AddItem("x", 5), platform::Error);
+    EXPECT_THROW(list.RemoveItem(-1), platform::Error);
+
+    list.SetListIndex(0);
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(clicks, std::vector<int>{0}); // Clear runs no Click
+    list.AddItem("again");
+    list.Refresh();
+    EXPECT_EQ(View()->model()->rowCount(), 1);
+}
+
+TEST_F(Lists, TopIndexScrolls)
+{
+    for (int i = 0; i < 500; ++i)
+        list.AddItem(QString::number(i));
+    form.Show();
+    EXPECT_EQ(list.TopIndex(), 0);
+    list.SetTopIndex(200);
+    EXPECT_EQ(list.TopIndex(), 200);
+    EXPECT_THROW(list.SetTopIndex(500), platform::Error);
+}
+
+TEST_F(Lists, BackColorIsTheListsBackground)
+{
+    list.SetBackColor(vbButtonFace);
+    EXPECT_EQ(list.Widget()->palette().color(QPalette::Base), ResolveColor(vbButtonFace));
+}
+
+} // namespace
