@@ -268,7 +268,10 @@ void Translate::BindEvents()
 {
     Resize = [this] { Form_Resize(); };
     MouseMove = [this](int button, int shift, double x, double y) { Form_MouseMove(button, shift, x, y); };
-    UnloadEvent = [this](int& cancel) { Form_Unload(cancel); };
+    UnloadEvent = [this](int& cancel) {
+        CommitPendingEdit();
+        Form_Unload(cancel);
+    };
 
     for (int i = 0; i < 3; ++i) {
         imgDiv[i]->MouseDown = [this, i](int b, int s, double x, double y) { imgDiv_MouseDown(i, b, s, x, y); };
@@ -295,14 +298,21 @@ void Translate::BindEvents()
         txtInfo[i]->LostFocus = [this, i] { txtInfo_LostFocus(i); };
     }
 
-    mOpen->Click = [this] { mOpen_Click(); };
-    mSave->Click = [this] { mSave_Click(); };
-    mExit->Click = [this] { mExit_Click(); };
-    mScreenText->Click = [this] { mScreenText_Click(); };
-    mInfoText->Click = [this] { mInfoText_Click(); };
-    mFormText->Click = [this] { mFormText_Click(); };
-    mSortByDestination->Click = [this] { mSortByDestination_Click(); };
-    mSortbySource->Click = [this] { mSortbySource_Click(); };
+    // Commands that write back, save or close first commit what is typed in a box that has the focus.
+    const auto committing = [this](void (Translate::*command)()) {
+        return [this, command] {
+            CommitPendingEdit();
+            (this->*command)();
+        };
+    };
+    mOpen->Click = committing(&Translate::mOpen_Click);
+    mSave->Click = committing(&Translate::mSave_Click);
+    mExit->Click = [this] { mExit_Click(); }; // closing commits (UnloadEvent)
+    mScreenText->Click = committing(&Translate::mScreenText_Click);
+    mInfoText->Click = committing(&Translate::mInfoText_Click);
+    mFormText->Click = committing(&Translate::mFormText_Click);
+    mSortByDestination->Click = committing(&Translate::mSortByDestination_Click);
+    mSortbySource->Click = committing(&Translate::mSortbySource_Click);
     mSaveSettings->Click = [this] { mSaveSettings_Click(); };
 }
 

@@ -184,6 +184,9 @@ public:
     // --- transactions, opening and closing (translate_transactions.cpp) ----------------------
     bool SaveChanges();
     void Form_Unload(int& cancel);
+    // A menu command or the close box does not take the focus from the edit box or the
+    // destination info box: what was typed there is committed first, as leaving the box would.
+    void CommitPendingEdit();
     void mExit_Click();
     void mOpen_Click();
     void mSaveSettings_Click();

@@ -78,6 +78,15 @@ bool Translate::SaveChanges()
     return result;
 }
 
+void Translate::CommitPendingEdit()
+{
+    platform::gui::Control* focused = ActiveControl();
+    if (focused == txtTranslate.get())
+        txtTranslate_LostFocus();
+    else if (focused == txtInfo[0].get())
+        txtInfo_LostFocus(0);
+}
+
 void Translate::Form_Unload(int& cancel)
 {
     auto& g = core::g;

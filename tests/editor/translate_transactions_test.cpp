@@ -278,3 +278,32 @@ TEST_F(Transactions, SaveSettingsWritesThemAtOnce)
 }
 
 } // namespace
+
+TEST_F(Transactions, WhatIsTypedButNotYetCommittedIsSavedByTheMenuAndByClosing)
+{
+    // A menu command leaves the focus in the edit box: its text is committed first.
+    Select(RowOf("R1"));
+    Type("Offen");
+    ASSERT_TRUE(w->txtTranslate->HasFocus());
+    Choose(*w->mSave);
+    EXPECT_EQ(R1(), "Offen");
+    EXPECT_FALSE(core::g.DataChanged);
+
+    // The same for an info text that is still in its box.
+    Choose(*w->mInfoText);
+    testsupport::ClickListRow(*w->lstDestination, 0);
+    w->txtInfo[0]->SetFocus();
+    testsupport::PressKey(*w->txtInfo[0], Qt::Key_End, Qt::ControlModifier);
+    testsupport::TypeText(*w->txtInfo[0], " Alles.");
+    Choose(*w->mSave);
+    EXPECT_EQ(Info(), "Schreibt. Alles.");
+
+    // And for the close box, whose question then offers to save it.
+    Choose(*w->mScreenText);
+    Select(RowOf("R2"));
+    Type("Geschlossen");
+    prompter.AnswerMsgBox(gui::vbYes);
+    w->Window()->close();
+    EXPECT_TRUE(processEnd.Ended());
+    EXPECT_EQ(R2(), "Geschlossen");
+}

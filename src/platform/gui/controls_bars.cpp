@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <cstdlib>
+
 namespace platform::gui {
 
 // --- StatusBar -----------------------------------------------------------------------------
@@ -212,6 +214,7 @@ void ProgressBar::Apply()
     // Equal bounds would make Qt's bar a busy indicator; show an empty bar instead.
     bar->setRange(min_, max_ > min_ ? max_ : min_ + 1);
     bar->setValue(value_);
+    shown_ = value_;
 }
 
 void ProgressBar::SetMin(int v)
@@ -239,7 +242,13 @@ void ProgressBar::SetValue(int v)
     if (v < min_ || v > max_)
         ThrowInvalidValue();
     value_ = v;
-    Apply();
+    // A long operation sets the value once per row; repainting the widget for steps no eye can
+    // see would cost more than the work itself.
+    const qint64 range = qint64(max_) - min_;
+    if (v == min_ || v == max_ || std::abs(qint64(v) - shown_) * 1000 >= range) {
+        static_cast<QProgressBar*>(widget_.data())->setValue(v);
+        shown_ = v;
+    }
 }
 
 } // namespace platform::gui

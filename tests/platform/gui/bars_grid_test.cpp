@@ -93,6 +93,21 @@ TEST_F(Bars, ProgressBarRangeAndValue)
     EXPECT_THROW(bar.SetMax(-1), platform::Error);
 }
 
+TEST_F(Bars, ProgressBarWidgetFollowsInVisibleStepsAndEndsExact)
+{
+    ProgressBar bar(&form, "proTbar");
+    auto* widget = qobject_cast<QProgressBar*>(bar.Widget());
+    bar.SetMax(100000);
+    for (int v = 1; v <= 100000; ++v) {
+        bar.SetValue(v);
+        ASSERT_EQ(bar.Value(), v);
+        ASSERT_LE(v - widget->value(), 100) << "the widget lags at most a thousandth";
+    }
+    EXPECT_EQ(widget->value(), 100000);
+    bar.SetValue(0);
+    EXPECT_EQ(widget->value(), 0);
+}
+
 class Grids : public ::testing::Test {
 protected:
     Grids()
