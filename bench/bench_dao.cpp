@@ -47,15 +47,8 @@ Files& Data()
     return *files;
 }
 
-// Raw SQLite, set up as the stand-in sets up its connections.
-sqlite3* OpenRaw()
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Data().raw).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    return db;
-}
+// Raw SQLite, set up as the stand-in sets up its connections (SQLite's own NOCASE ordering).
+sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().raw, true, false); }
 
 QString Quote(const QString& value)
 {

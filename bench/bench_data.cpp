@@ -1,6 +1,11 @@
 #include "bench_data.h"
 
 #include "itemdb_maker.h"
+#include "platform/dao/collation.h"
+
+#include <QFile>
+
+#include <chrono>
 
 #include <random>
 #include <vector>
@@ -105,6 +110,36 @@ std::vector<Key> SampleKeys(int count, int rows, int forms)
         keys.push_back({FormKey(r / perForm), ReferenceKey(r % perForm)});
     }
     return keys;
+}
+
+sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    if (writable)
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (orderCollation)
+        platform::dao::detail::RegisterOrderCollation(db);
+    return db;
+}
+
+double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long long& sink)
+{
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    const QByteArray bound = key.toUtf8();
+    if (!key.isEmpty())
+        sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 1; c <= 5; ++c) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace bench

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <vector>
 
 namespace bench {
@@ -31,5 +33,13 @@ void MakeBenchDatabase(const QString& path, int rows = 100000, int forms = 500);
 
 // `count` (form, reference) pairs of that database, drawn with a fixed seed.
 std::vector<Key> SampleKeys(int count, int rows = 100000, int forms = 500);
+
+// Raw SQLite on a database file, set up as the engine stand-in sets up its connections (rollback
+// journal, full syncing, busy timeout); with the stand-in's order collation when asked.
+sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation);
+
+// Steps a raw statement to its end, reading columns 1 to 5 as text (Forms, Reference and three
+// languages); a non-empty `key` is bound to ?1. Returns the seconds it took.
+double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long long& sink);
 
 } // namespace bench

@@ -120,32 +120,7 @@ double RefreshOnce(editor::Translate& w)
     return seconds;
 }
 
-double WalkRaw(sqlite3* db, const char* sql, const QString& form, long long& sink)
-{
-    const auto start = Clock::now();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    const QByteArray key = form.toUtf8();
-    if (!form.isEmpty())
-        sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 1; c <= 5; ++c) { // Forms, Reference, English, German, French
-            const unsigned char* text = sqlite3_column_text(stmt, c);
-            sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
-        }
-    }
-    sqlite3_finalize(stmt);
-    return Seconds(start);
-}
-
-sqlite3* OpenRaw()
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Data().work).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    platform::dao::detail::RegisterOrderCollation(db);
-    return db;
-}
+sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().work, false, true); }
 
 struct Result {
     double ours = 0;
@@ -180,7 +155,7 @@ void AllForms(benchmark::State& state)
     long long sink = 0;
     SelectForm(w, QStringLiteral("All Forms"));
     for (auto _ : state) {
-        const double r = WalkRaw(raw, kAllSql, QString(), sink);
+        const double r = bench::WalkRawStatement(raw, kAllSql, QString(), sink);
         const double ours = RefreshOnce(w);
         state.SetIterationTime(ours);
         Report(state, "AllForms", ours, r, w.lstDestination->ListCount());
@@ -196,7 +171,7 @@ void OneForm(benchmark::State& state)
     long long sink = 0;
     SelectForm(w, kForm);
     for (auto _ : state) {
-        const double r = WalkRaw(raw, kOneSql, kForm, sink);
+        const double r = bench::WalkRawStatement(raw, kOneSql, kForm, sink);
         const double ours = RefreshOnce(w);
         state.SetIterationTime(ours);
         Report(state, "OneForm", ours, r, w.lstDestination->ListCount());

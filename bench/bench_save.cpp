@@ -149,32 +149,13 @@ double RawUpdates(sqlite3* db, const std::vector<Edit>& edits)
 // like-for-like comparison beside the target's.
 double RawWalk(sqlite3* db, long long& sink)
 {
-    const auto start = Clock::now();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
+    return bench::WalkRawStatement(db,
+                                   "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
                        "ORDER BY German COLLATE ZAV_UNICASE, rowid",
-                       -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 1; c <= 5; ++c) {
-            const unsigned char* text = sqlite3_column_text(stmt, c);
-            sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
-        }
-    }
-    sqlite3_finalize(stmt);
-    return Seconds(start);
+                                   QString(), sink);
 }
 
-sqlite3* OpenRaw()
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Data().raw).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    // The same journal and durability as the engine stand-in keeps item databases with.
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    platform::dao::detail::RegisterOrderCollation(db);
-    return db;
-}
+sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().raw, true, true); }
 
 struct Result {
     double ours = 0;

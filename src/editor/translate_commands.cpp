@@ -2,6 +2,7 @@
 // shown as check marks. Switching writes back the edits of the lists shown, then reloads.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/globals.h"
 #include "platform/error.h"
@@ -12,16 +13,6 @@ using platform::resume;
 
 namespace {
 
-// The search highlight colour, 0x00BBGGRR: red 255, green 255, blue 192.
-constexpr gui::OleColor LightYellow = 0x00C0FFFFu;
-
-class Hourglass {
-public:
-    Hourglass() { gui::Screen::SetMousePointer(gui::vbHourglass); }
-    ~Hourglass() { gui::Screen::SetMousePointer(gui::vbDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 enum class Pane { Show, Hide };
 

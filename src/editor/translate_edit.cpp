@@ -3,6 +3,7 @@
 // destination list. Nothing here touches the database; the write-back does (translate_save.cpp).
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/collection.h"
 #include "core/globals.h"
@@ -15,10 +16,6 @@ using platform::resume;
 
 namespace {
 
-const QString Empty = QStringLiteral("~");
-const QString Deleted = QStringLiteral(">>> deleted <<<");
-const QString Mark = QStringLiteral("+");
-const QString NoMark = QStringLiteral(" ");
 
 // "~" for an empty or blank box, otherwise the text with its blanks.
 QString Normalised(const QString& text)

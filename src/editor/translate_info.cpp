@@ -3,6 +3,7 @@
 // is left (inside the open transaction).
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -14,9 +15,6 @@ using platform::resume;
 
 namespace {
 
-const QString Empty = QStringLiteral("~");
-// The search highlight colour, 0x00BBGGRR: red 255, green 255, blue 192.
-constexpr gui::OleColor LightYellow = 0x00C0FFFFu;
 
 core::RecordsetPtr OpenOnWorkDb(const QString& source)
 {

@@ -5,6 +5,7 @@
 // read (a column that does not exist) leaves the lists and the row model in step.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -16,20 +17,6 @@ using platform::resume;
 
 namespace {
 
-const QString FormKey = QStringLiteral("Translate");
-const QString Empty = QStringLiteral("~");
-const QString NoTranslation = QStringLiteral(".");
-const QString NoMark = QStringLiteral(" ");
-
-platform::dao::Recordset& OpenItemRecordset(const QString& source)
-{
-    auto& g = core::g;
-    g.ItemRecordset.reset();
-    if (!g.WorkItemDb)
-        throw platform::Error(91, "Object variable not set");
-    g.ItemRecordset = g.WorkItemDb->OpenRecordset(source);
-    return *g.ItemRecordset;
-}
 
 bool EmptyOrDot(const QString& text) { return text.isEmpty() || text == NoTranslation; }
 

@@ -6,6 +6,7 @@
 // everything in it, so that a later save can try again.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/collection.h"
 #include "core/globals.h"
@@ -23,9 +24,6 @@ using platform::resume;
 
 namespace {
 
-const QString FormKey = QStringLiteral("Translate");
-const QString Empty = QStringLiteral("~");
-const QString Mark = QStringLiteral("+");
 
 core::RecordsetPtr Open(const QString& source)
 {
@@ -89,14 +87,6 @@ struct Unwritten {
             return false;
         }
     }
-};
-
-class Hourglass {
-public:
-    Hourglass() { gui::Screen::SetMousePointer(gui::vbHourglass); }
-    ~Hourglass() { gui::Screen::SetMousePointer(gui::vbDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
 };
 
 // A message box under the normal pointer, whatever the caller shows meanwhile.

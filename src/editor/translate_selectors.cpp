@@ -3,6 +3,7 @@
 // interface language changes.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -13,31 +14,6 @@
 namespace editor {
 
 using platform::resume;
-
-namespace {
-
-const QString FormKey = QStringLiteral("Translate");
-
-platform::dao::Recordset& OpenItemRecordset(const QString& source)
-{
-    auto& g = core::g;
-    g.ItemRecordset.reset();
-    if (!g.WorkItemDb)
-        throw platform::Error(91, "Object variable not set");
-    g.ItemRecordset = g.WorkItemDb->OpenRecordset(source);
-    return *g.ItemRecordset;
-}
-
-// The hourglass while a selector handler works; the normal pointer afterwards, on every way out.
-class Hourglass {
-public:
-    Hourglass() { gui::Screen::SetMousePointer(gui::vbHourglass); }
-    ~Hourglass() { gui::Screen::SetMousePointer(gui::vbDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
-} // namespace
 
 void Translate::LoadLanguages()
 {

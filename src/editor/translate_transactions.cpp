@@ -3,6 +3,7 @@
 // set-up in translate_setup.cpp.)
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -16,12 +17,6 @@
 namespace editor {
 
 using platform::resume;
-
-namespace {
-
-const QString FormKey = QStringLiteral("Translate");
-
-} // namespace
 
 bool Translate::SaveChanges()
 {

@@ -21,15 +21,6 @@ protected:
         d.AddInfo("I1", {{"English", "Saving"}, {"German", "Sichern"}});
         OpenWindow();
     }
-    void Choose(gui::MenuItem& item) { testsupport::ChooseMenu(item); }
-    void Edit(const QString& reference, const QString& text)
-    {
-        const int row = RowOf(reference);
-        ASSERT_GE(row, 0) << reference.toStdString();
-        Select(row);
-        Type(text);
-        Key(Qt::Key_Return);
-    }
     QStringList Checked() const
     {
         QStringList names;

@@ -133,6 +133,16 @@ protected:
     {
         testsupport::PressKey(*w->txtTranslate, key, modifiers);
     }
+    void Choose(gui::MenuItem& item) { testsupport::ChooseMenu(item); }
+    // Commits `text` into the row of `reference` with Enter.
+    void Edit(const QString& reference, const QString& text)
+    {
+        const int row = RowOf(reference);
+        ASSERT_GE(row, 0) << reference.toStdString();
+        Select(row);
+        Type(text);
+        Key(Qt::Key_Return);
+    }
 
     // --- reading back --------------------------------------------------------------------------
     QStringList Column(const gui::ListBox& list) const

@@ -10,17 +10,7 @@ using edittest::Choice;
 
 class Save : public edittest::EditorTest {
 protected:
-    void Choose(gui::MenuItem& item) { testsupport::ChooseMenu(item); }
     void SaveNow() { Choose(*w->mSave); }
-    // Commits `text` into the row of `reference` with Enter.
-    void Edit(const QString& reference, const QString& text)
-    {
-        const int row = RowOf(reference);
-        ASSERT_GE(row, 0) << reference.toStdString();
-        Select(row);
-        Type(text);
-        Key(Qt::Key_Return);
-    }
     void Delete(const QString& reference)
     {
         const int row = RowOf(reference);

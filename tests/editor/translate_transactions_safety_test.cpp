@@ -62,14 +62,6 @@ protected:
         d.AddItem("Main", "R2", {{"English", "Close"}, {"German", "Zu"}});
         OpenWindow();
     }
-    void Edit(const QString& reference, const QString& text)
-    {
-        const int row = RowOf(reference);
-        ASSERT_GE(row, 0) << reference.toStdString();
-        Select(row);
-        Type(text);
-        Key(Qt::Key_Return);
-    }
     QString Committed(const QString& reference) const
     {
         return db->Value("select German from ItemTable where Reference = ?1", {reference}).toString();

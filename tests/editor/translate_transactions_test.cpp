@@ -27,15 +27,6 @@ protected:
         d.AddItem("Main", "R2", {{"English", "Close"}, {"German", "Zu"}});
         d.AddInfo("I1", {{"English", "Saving"}, {"German", "Sichern"}, {"GermanInfo", "Schreibt."}});
     }
-    void Choose(gui::MenuItem& item) { testsupport::ChooseMenu(item); }
-    void Edit(const QString& reference, const QString& text)
-    {
-        const int row = RowOf(reference);
-        ASSERT_GE(row, 0) << reference.toStdString();
-        Select(row);
-        Type(text);
-        Key(Qt::Key_Return);
-    }
     // Work of every kind the transaction can hold: an info text written at once, a screen text
     // written back by a command (the lists show it unmarked afterwards) and an edit that is
     // still only in the lists.

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the main window's files share: the list markers, the form key of its interface texts,
+// the search highlight, the shared recordset and the hourglass.
+
+#include "core/globals.h"
+#include "platform/error.h"
+#include "platform/gui/gui.h"
+
+#include <QString>
+
+namespace editor {
+
+inline const QString FormKey = QStringLiteral("Translate");
+
+// List entries and row marks.
+inline const QString Empty = QStringLiteral("~");
+inline const QString NoTranslation = QStringLiteral(".");
+inline const QString Deleted = QStringLiteral(">>> deleted <<<");
+inline const QString Mark = QStringLiteral("+");
+inline const QString NoMark = QStringLiteral(" ");
+
+// The search highlight colour, 0x00BBGGRR: red 255, green 255, blue 192.
+constexpr platform::gui::OleColor LightYellow = 0x00C0FFFFu;
+
+// Opens the shared recordset on the work database; a closed work database fails like a
+// missing object.
+inline platform::dao::Recordset& OpenItemRecordset(const QString& source)
+{
+    auto& g = core::g;
+    g.ItemRecordset.reset();
+    if (!g.WorkItemDb)
+        throw platform::Error(91, "Object variable not set");
+    g.ItemRecordset = g.WorkItemDb->OpenRecordset(source);
+    return *g.ItemRecordset;
+}
+
+// The hourglass while a command works; the normal pointer afterwards, on every way out.
+class Hourglass {
+public:
+    Hourglass() { platform::gui::Screen::SetMousePointer(platform::gui::vbHourglass); }
+    ~Hourglass() { platform::gui::Screen::SetMousePointer(platform::gui::vbDefault); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+} // namespace editor
