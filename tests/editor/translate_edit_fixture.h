@@ -9,6 +9,7 @@
 #include "core/itemdb.h"
 #include "editor/translate.h"
 #include "platform/dao/dao.h"
+#include "window_choice.h"
 #include "support/fake_app.h"
 #include "support/gui_driver.h"
 #include "support/itemdb_fixture.h"
@@ -36,15 +37,7 @@ namespace edittest {
 
 namespace gui = platform::gui;
 
-struct Choice {
-    QString source = QStringLiteral("English");
-    QString destination = QStringLiteral("German");
-    QString alternative = QStringLiteral("French");
-    QString form = QStringLiteral("All Forms");
-    std::int16_t lastText = 0;
-    bool sortBySource = false;
-    std::int16_t lastListIndex = 0;
-};
+using Choice = editortest::Choice;
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -70,27 +63,11 @@ protected:
     // The shared state as the settings leave it, then LoadForm; shown and made active.
     void OpenWindow(const Choice& choice = {})
     {
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
-        auto& g = core::g;
+        editortest::ApplyChoice(choice, *db);
         auto& ws = platform::dao::Workspace::Default();
         ws.SetBusyTimeout(busyTimeout);
-        g.DefaultWorkspace = &ws;
-        g.CrLf = QStringLiteral("\r\n");
         if (programDb)
-            g.ProgramItemDb = ws.OpenDatabase(programDb->Path());
-        g.WorkItemFile = {db->Folder(), QStringLiteral("Items.mdb")};
-        g.WorkItemFileName = db->Path();
-        g.ActualSourceLanguage = choice.source;
-        g.ActualDestinationLanguage = choice.destination;
-        g.AlternativeLanguage = choice.alternative;
-        g.Language = QStringLiteral("English");
-        g.ActualForm = choice.form;
-        g.LastText = choice.lastText;
-        g.SortBySource = choice.sortBySource;
-        g.LastListIndex = choice.lastListIndex;
-        g.LastInfoListIndex = choice.lastListIndex;
-        g.LastFormsListIndex = choice.lastListIndex;
+            core::g.ProgramItemDb = ws.OpenDatabase(programDb->Path());
         w = std::make_unique<editor::Translate>();
         w->LoadForm();
         w->Show();

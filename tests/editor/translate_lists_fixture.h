@@ -9,6 +9,7 @@
 #include "editor/translate.h"
 #include "support/itemdb_fixture.h"
 #include "support/scripted_prompter.h"
+#include "window_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@
 
 namespace liststest {
 
-struct Choice {
-    QString source = QStringLiteral("English");
-    QString destination = QStringLiteral("German");
-    QString alternative = QStringLiteral("French");
-    QString interface = QStringLiteral("English");
-    QString form = QStringLiteral("All Forms");
-    std::int16_t lastText = 0;
-    bool sortBySource = false;
-};
+using Choice = editortest::Choice;
 
 // One list row with its row-model items.
 struct Row {
@@ -47,20 +40,7 @@ protected:
     // real mouse clicks reach the lists.
     void OpenWindow(const Choice& choice = {})
     {
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
-        auto& g = core::g;
-        g.DefaultWorkspace = &platform::dao::Workspace::Default();
-        g.CrLf = QStringLiteral("\r\n");
-        g.WorkItemFile = {db->Folder(), QStringLiteral("Items.mdb")};
-        g.WorkItemFileName = db->Path();
-        g.ActualSourceLanguage = choice.source;
-        g.ActualDestinationLanguage = choice.destination;
-        g.AlternativeLanguage = choice.alternative;
-        g.Language = choice.interface;
-        g.ActualForm = choice.form;
-        g.LastText = choice.lastText;
-        g.SortBySource = choice.sortBySource;
+        editortest::ApplyChoice(choice, *db);
         w = std::make_unique<editor::Translate>();
         w->LoadForm();
         w->Show();
