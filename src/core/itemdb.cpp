@@ -105,7 +105,30 @@ bool AddLanguage(const QString& name)
 {
     bool result = false;
 
-    resume([&] { DefaultWorkspace().CommitTrans(); });
+    // A commit refused (another process holds a lock) keeps the work in the open transaction;
+    // closing the work database now would throw it away. Nothing is added then.
+    bool refused = false;
+    QString why;
+    resume([&] {
+        try {
+            DefaultWorkspace().CommitTrans();
+        } catch (const platform::Error& e) {
+            refused = e.Number() != platform::dao::errNoTransaction;
+            why = e.Description();
+        }
+    });
+    if (refused) {
+        resume([&] {
+            if (!DefaultWorkspace().InTransaction())
+                DefaultWorkspace().BeginTrans();
+        });
+        resume([&] {
+            platform::gui::MsgBox("The pending changes could not be saved, so the language " + name +
+                                      " was not added." + g.CrLf + g.CrLf + why,
+                                  platform::gui::vbOKOnly | platform::gui::vbCritical, platform::app::Title());
+        });
+        return false;
+    }
     resume([&] { CloseDatabase(g.WorkItemDb); });
     if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
         return false;

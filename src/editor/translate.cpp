@@ -108,8 +108,14 @@ void Translate::CreateControls()
     cmbLanguage[1] = std::make_unique<ComboBox>(this, "cmbLanguage", 1, ComboBox::DropDownList);
     Place(*cmbLanguage[1], 8280, 45, 1320, 315, 15);
 
-    // Upper frame.
+    // Upper frame. The grip first, so that it lies beneath everything it crosses: an invisible
+    // grip area is reached only where no list, box or bar covers it.
     Frame* upper = fraTranslate.get();
+    imgDiv[1] = std::make_unique<Image>(upper, "imgDiv", 1);
+    imgDiv[1]->Move(225, 3330, 150, 120);
+    imgDiv[1]->SetMouseIcon(gui::DividerCursor(false));
+    imgDiv[1]->SetMousePointer(vbCustom);
+
     lstDestination = std::make_unique<ListBox>(upper, "lstDestination");
     Place(*lstDestination, 135, 405, 3210, 2790, 9);
 
@@ -132,14 +138,13 @@ void Translate::CreateControls()
     lblLen->SetBorderStyle(1);
     lblLen->SetAlignment(vbCenter);
 
-    // Made after the list and the info box so that the grip lies above both.
-    imgDiv[1] = std::make_unique<Image>(upper, "imgDiv", 1);
-    imgDiv[1]->Move(225, 3330, 150, 120);
-    imgDiv[1]->SetMouseIcon(gui::DividerCursor(false));
-    imgDiv[1]->SetMousePointer(vbCustom);
-
-    // Lower frame.
+    // Lower frame, its grip first as above.
     Frame* lower = fraSelect.get();
+    imgDiv[2] = std::make_unique<Image>(lower, "imgDiv", 2);
+    imgDiv[2]->Move(315, 1755, 150, 120);
+    imgDiv[2]->SetMouseIcon(gui::DividerCursor(false));
+    imgDiv[2]->SetMousePointer(vbCustom);
+
     lblForms = std::make_unique<Label>(lower, "lblForms");
     Place(*lblForms, 225, 315, 390, 195, 11);
     lblForms->SetAlignment(vbRightJustify);
@@ -173,11 +178,6 @@ void Translate::CreateControls()
     txtInfo[1]->SetBackColor(vbButtonFace);
     txtInfo[1]->SetVisible(false);
 
-    imgDiv[2] = std::make_unique<Image>(lower, "imgDiv", 2);
-    imgDiv[2]->Move(315, 1755, 150, 120);
-    imgDiv[2]->SetMouseIcon(gui::DividerCursor(false));
-    imgDiv[2]->SetMousePointer(vbCustom);
-
     lblAlternative[0] = std::make_unique<Label>(lower, "lblAlternative", 0);
     Place(*lblAlternative[0], 180, 2205, 870, 180, 20);
     lblAlternative[0]->SetCaption("Alternative:");
@@ -194,16 +194,17 @@ void Translate::CreateControls()
     lblTbar->SetCaption("lblTbar");
     lblTbar->SetVisible(false);
 
-    proTbar = std::make_unique<ProgressBar>(lower, "proTbar");
-    Place(*proTbar, 1128, 2628, 6852, 240, 25);
-    proTbar->SetMin(0);
-    proTbar->SetMax(100);
-
     lblLanguage[2] = std::make_unique<Label>(lower, "lblLanguage", 2);
     Place(*lblLanguage[2], 6660, 2655, 1260, 195, 8);
     lblLanguage[2]->SetAlignment(vbRightJustify);
     lblLanguage[2]->SetCaption("Default language:");
     lblLanguage[2]->SetAutoSize(true);
+
+    // After the label it stands over while it is shown.
+    proTbar = std::make_unique<ProgressBar>(lower, "proTbar");
+    Place(*proTbar, 1128, 2628, 6852, 240, 25);
+    proTbar->SetMin(0);
+    proTbar->SetMax(100);
 
     cmbLanguage[3] = std::make_unique<ComboBox>(lower, "cmbLanguage", 3, ComboBox::DropDownList);
     Place(*cmbLanguage[3], 8055, 2565, 1320, 315, 2);

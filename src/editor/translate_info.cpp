@@ -62,11 +62,9 @@ void Translate::ShowInfoTexts()
         resume([&] { rs = OpenOnWorkDb("select * from InfoTable where Reference = " + core::QuoteText(key)); });
         if (rs && !rs->Bof()) {
             resume([&] { rs->MoveFirst(); });
-            QString destination, source;
-            resume([&] { destination = core::NullToEmpty(rs->Value(destinationColumn)); });
-            resume([&] { source = core::NullToEmpty(rs->Value(sourceColumn)); });
-            resume([&] { txtInfo[0]->SetText(destination); });
-            resume([&] { txtInfo[1]->SetText(source); });
+            // A column the record lacks leaves its box as it was.
+            resume([&] { txtInfo[0]->SetText(core::NullToEmpty(rs->Value(destinationColumn))); });
+            resume([&] { txtInfo[1]->SetText(core::NullToEmpty(rs->Value(sourceColumn))); });
             resume([&] {
                 if (txtInfo[0]->Text().isEmpty())
                     txtInfo[0]->SetText(Empty);

@@ -196,9 +196,14 @@ protected:
     {
         CoreTest::SetUp();
         g.WorkItemFileName = work.Path();
+        OpenWithAPendingEdit();
+    }
+
+    // The work database open, with an edit pending in the open transaction.
+    void OpenWithAPendingEdit()
+    {
         g.WorkItemDb = Open(work.Path());
         g.DefaultWorkspace->BeginTrans();
-        // An edit pending in the open transaction.
         auto rs = g.WorkItemDb->OpenRecordset("ItemTable");
         rs->AddNew();
         rs->SetValue("Forms", "Translate");
@@ -312,6 +317,45 @@ TEST_F(AddLanguageTest, AMarkedFileWithoutTablesGoesThroughEveryFailingStep)
     EXPECT_TRUE(PendingEditOnDisk()) << "the other database's pending edit was committed";
     ExpectReopenedWithATransaction();
     EXPECT_TRUE(prompter.Messages().empty());
+}
+
+// Another process reading the work database refuses the commit; closing the database then
+// would throw the pending work away. Nothing is added, the user is told, the work stays.
+TEST_F(AddLanguageTest, ACommitRefusedForALockKeepsThePendingWorkAndAddsNothing)
+{
+    auto& workspace = *g.DefaultWorkspace;
+    const int timeout = workspace.BusyTimeout();
+    workspace.SetBusyTimeout(0); // applies to databases opened afterwards
+    workspace.Rollback();
+    g.WorkItemDb.reset();
+    OpenWithAPendingEdit();
+    workspace.SetBusyTimeout(timeout);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(work.Path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM ItemTable;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ScriptedPrompter prompter;
+    prompter.AnswerMsgBox(vbOK);
+    EXPECT_FALSE(core::AddLanguage("German"));
+
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    const auto& message = prompter.Messages()[0];
+    EXPECT_TRUE(message.Prompt.startsWith("The pending changes could not be saved, so the language German was "
+                                          "not added."))
+        << message.Prompt.toStdString();
+    EXPECT_TRUE(message.Prompt.contains(work.Path())) << "the engine's message names the file";
+    EXPECT_EQ(message.Icon, vbCritical);
+    EXPECT_EQ(message.Title, "ZAV ITEMS");
+    EXPECT_FALSE(g.DataChanged);
+    ExpectReopenedWithATransaction();
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    workspace.CommitTrans();
+    EXPECT_TRUE(PendingEditOnDisk()) << "the work was kept in the transaction";
+    EXPECT_EQ(LanguageRows("German"), 0);
+    EXPECT_FALSE(HasColumns("German"));
 }
 
 TEST_F(AddLanguageTest, AWorkDatabaseThatCannotBeReopenedGivesFalseAndNoTransaction)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -181,6 +182,23 @@ TEST_F(TranslateCaptions, ProgressDisplayShowsResetAndHides)
     EXPECT_FALSE(w.proTbar->Visible());
     EXPECT_FALSE(w.lblTbar->Visible());
     EXPECT_TRUE(w.lblLanguage[2]->Visible());
+}
+
+// Until the first HideProgress the empty bar stands over the interface-language label, which
+// is shown too but covered.
+TEST_F(TranslateCaptions, TheBarStandsOverTheInterfaceLanguageLabel)
+{
+    Translate& w = Bare();
+    w.Show();
+    QWidget* bar = w.proTbar->Widget();
+    QWidget* label = w.lblLanguage[2]->Widget();
+    QWidget* frame = bar->parentWidget();
+    ASSERT_EQ(label->parentWidget(), frame);
+    ASSERT_TRUE(label->geometry().intersects(bar->geometry()));
+    const QPoint centre = label->geometry().center();
+    QWidget* top = frame->childAt(centre);
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top == bar || bar->isAncestorOf(top)) << top->metaObject()->className();
 }
 
 TEST_F(TranslateCaptions, HideProgressAloneOnlyMakesSureTheLabelIsShown)

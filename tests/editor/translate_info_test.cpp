@@ -157,6 +157,22 @@ TEST_F(InfoText, GetInfoTextReadsTheStoredText)
     EXPECT_EQ(w->GetInfoText("I1", "Klingon"), "") << "no column";
 }
 
+TEST_F(InfoText, AMissingInfoColumnLeavesItsBoxAsItWas)
+{
+    platform::dao::Workspace::Default().Rollback(); // lets go of the file for the schema change
+    db->Exec("alter table InfoTable drop column GermanInfo");
+    Choice choice;
+    choice.lastText = 1;
+    choice.sortBySource = true;
+    OpenWindow(choice);
+    testsupport::ClickListRow(*w->lstDestination, Loading);
+    w->txtInfo[0]->SetText("shown before");
+    testsupport::ClickListRow(*w->lstDestination, Saving);
+    EXPECT_EQ(w->txtInfo[0]->Text(), "shown before");
+    EXPECT_EQ(w->txtInfo[1]->Text(), "Writes all.") << "the other box is filled";
+    EXPECT_FALSE(core::g.InfoChanged);
+}
+
 TEST_F(InfoText, AnInfoTextThatCannotBeWrittenIsReported)
 {
     platform::dao::Workspace::Default().Rollback(); // lets go of the file for the schema change

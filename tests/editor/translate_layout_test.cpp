@@ -405,6 +405,55 @@ TEST_F(TranslateDrag, RightButtonAndMovesWithoutAPressChangeNothing)
     ExpectBox(*w->fraTranslate, upper, "unchanged");
 }
 
+// The grips are invisible areas beneath the lists, boxes and bars of their frames: where a
+// vertical divider crosses one of them, a press reaches that control and starts no drag.
+TEST_F(TranslateDrag, APressWhereAGripCrossesAControlReachesTheControl)
+{
+    core::g.UpdatingControls = true;
+    for (int r = 0; r < 3; ++r) {
+        w->lstSource->AddItem(QString("source %1").arg(r));
+        w->lstDestination->AddItem(QString("destination %1").arg(r));
+    }
+    core::g.UpdatingControls = false;
+    for (const bool info : {false, true}) {
+        SCOPED_TRACE(info ? "info boxes shown" : "info boxes hidden");
+        if (info)
+            w->ShowInfo();
+        else
+            w->HideInfo();
+        w->DoResize();
+        const double divider = w->imgDiv[1]->Left() + 60; // the grips' middle inside both frames
+        std::vector<gui::Control*> crossed = {w->txtTranslate.get(), w->proTbar.get()};
+        if (!info) {
+            crossed.push_back(w->lstDestination.get());
+            crossed.push_back(w->lstSource.get());
+        }
+        for (gui::Control* control : crossed) {
+            SCOPED_TRACE(control->Name().toStdString());
+            ASSERT_GT(divider, control->Left());
+            ASSERT_LT(divider, control->Left() + control->Width());
+            testsupport::MousePress(*control, divider - control->Left(), 60);
+            EXPECT_FALSE(w->Dragging);
+            EXPECT_FALSE(w->picDiv->Visible());
+            testsupport::MouseRelease(*control, divider - control->Left(), 60);
+            EXPECT_EQ(core::g.FrameWidth, 5000);
+        }
+    }
+    // The press reached the edit box and the lists: the first row is selected in both.
+    EXPECT_EQ(w->lstDestination->ListIndex(), 0);
+    EXPECT_EQ(w->lstSource->ListIndex(), 0);
+
+    // Between a list and its info box the grip is free, in both frames.
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        const gui::Control& list = i == 1 ? static_cast<gui::Control&>(*w->lstDestination) : *w->lstSource;
+        testsupport::MousePress(*w->imgDiv[i], 60, list.Top() + list.Height() / 2);
+        EXPECT_TRUE(w->Dragging);
+        testsupport::MouseRelease(*w->imgDiv[i], 60, list.Top() + list.Height() / 2);
+        EXPECT_FALSE(w->Dragging);
+    }
+}
+
 // --- placement on opening ----------------------------------------------------------------
 
 TEST_F(TranslateLayout, ApplyWindowPlacementFollowsTheStoredValues)
