@@ -57,9 +57,11 @@ struct Globals {
     QString ActualDestinationLanguage;
     QString ActualSourceLanguage;
     std::int16_t LastText = 0;
-    std::int16_t LastListIndex = 0;
-    std::int16_t LastInfoListIndex = 0;
-    std::int16_t LastFormsListIndex = 0;
+    // The remembered rows. Stored in the settings as 16-bit numbers, but held wide: a list
+    // can have more than 32,767 rows, and a row beyond that must not come back as another one.
+    std::int32_t LastListIndex = 0;
+    std::int32_t LastInfoListIndex = 0;
+    std::int32_t LastFormsListIndex = 0;
     bool UpdatingControls = false;
     bool DataChanged = false;
     bool ListsChanged = false;

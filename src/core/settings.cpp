@@ -15,7 +15,13 @@ namespace core {
 
 namespace {
 
-using Target = std::variant<QString*, std::int16_t*, std::int32_t*, bool*>;
+// A wide variable whose setting is a 16-bit number: a stored text outside that range keeps the
+// variable's value, as for the 16-bit variables.
+struct Int16Setting {
+    std::int32_t* value;
+};
+
+using Target = std::variant<QString*, std::int16_t*, std::int32_t*, Int16Setting, bool*>;
 
 struct Setting {
     const char* section;
@@ -39,9 +45,9 @@ std::vector<Setting> Settings()
         {"Languages", "ActualSourceLanguage", &g.ActualSourceLanguage},
         {"Languages", "ActualDestinationLanguage", &g.ActualDestinationLanguage},
         {"LastSettings", "LastText", &g.LastText},
-        {"LastSettings", "LastListIndex", &g.LastListIndex},
-        {"LastSettings", "LastInfoListIndex", &g.LastInfoListIndex},
-        {"LastSettings", "LastFormsListIndex", &g.LastFormsListIndex},
+        {"LastSettings", "LastListIndex", Int16Setting{&g.LastListIndex}},
+        {"LastSettings", "LastInfoListIndex", Int16Setting{&g.LastInfoListIndex}},
+        {"LastSettings", "LastFormsListIndex", Int16Setting{&g.LastFormsListIndex}},
         {"LastSettings", "SortBySource", &g.SortBySource},
         {"LastSettings", "SearchInSource", &g.SearchInSource},
         {"LastSettings", "MainFormWindowState", &g.MainFormWindow.WindowState},
@@ -62,6 +68,7 @@ QString ToText(const Target& target)
         QString operator()(QString* v) const { return *v; }
         QString operator()(std::int16_t* v) const { return QString::number(*v); }
         QString operator()(std::int32_t* v) const { return QString::number(*v); }
+        QString operator()(Int16Setting v) const { return QString::number(*v.value); }
         QString operator()(bool* v) const { return *v ? QStringLiteral("True") : QStringLiteral("False"); }
     } visitor;
     return std::visit(visitor, target);
@@ -102,6 +109,11 @@ void Assign(const Target& target, const QString& text)
         {
             if (auto n = ToInteger<std::int32_t>(text))
                 *v = *n;
+        }
+        void operator()(Int16Setting v) const
+        {
+            if (auto n = ToInteger<std::int16_t>(text))
+                *v.value = *n;
         }
         void operator()(bool* v) const
         {

@@ -206,7 +206,7 @@ public:
     // "Empty" and "Total" after a load.
     void ShowCounts(int empty); // private
     // The remembered row of the current text kind, chosen by LastText.
-    static std::int16_t& RememberedIndex();
+    static std::int32_t& RememberedIndex();
 
     // --- end of selectors and lists ---------------------------------------------------------
 

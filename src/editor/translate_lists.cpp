@@ -45,7 +45,7 @@ void Translate::ShowCounts(int empty)
     barStatus->SetPanelText("Total", core::GetText("Total:", FormKey) + NumberText(lstDestination->ListCount()));
 }
 
-std::int16_t& Translate::RememberedIndex()
+std::int32_t& Translate::RememberedIndex()
 {
     auto& g = core::g;
     switch (g.LastText) {

@@ -20,7 +20,7 @@ void Translate::lstSource_Click()
 
     g.UpdatingControls = true;
     const int row = lstSource->ListIndex();
-    RememberedIndex() = static_cast<std::int16_t>(row);
+    RememberedIndex() = row;
     resume([&] { lstDestination->SetListIndex(row); });
     resume([&] { ShowTranslation(row); });
     resume([&] { ShowInfoTexts(); });

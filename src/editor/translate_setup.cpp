@@ -103,7 +103,7 @@ void Translate::SetIndex()
 {
     auto& g = core::g;
     g.UpdatingControls = true;
-    std::int16_t& remembered = g.LastText == 1   ? g.LastInfoListIndex
+    std::int32_t& remembered = g.LastText == 1   ? g.LastInfoListIndex
                                : g.LastText == 2 ? g.LastFormsListIndex
                                                  : g.LastListIndex;
     resume([&] {

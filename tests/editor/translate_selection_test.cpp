@@ -174,3 +174,24 @@ TEST_F(Selection, WithoutASelectedRowTheDisplaysKeepWhatTheyShowed)
 }
 
 } // namespace
+
+TEST_F(Selection, ARowBeyondThe16BitRangeIsRememberedAndReselected)
+{
+    auto& d = MakeDb();
+    d.AddForm("A", {{"English", "Form A"}});
+    constexpr int kRows = 40000;
+    d.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                          "INSERT INTO ItemTable (Forms, Reference, English, German) "
+                          "SELECT 'A', printf('r%05d', i), printf('s%05d', i), printf('d%05d', i) FROM n"),
+           {kRows - 1});
+    OpenWindow();
+    ASSERT_EQ(w->lstDestination->ListCount(), kRows);
+
+    w->lstSource->SetListIndex(kRows - 2);
+    EXPECT_EQ(core::g.LastListIndex, kRows - 2);
+
+    w->RefreshLists();
+    EXPECT_EQ(w->lstSource->ListIndex(), kRows - 2);
+    EXPECT_EQ(w->lstDestination->ListIndex(), kRows - 2);
+    EXPECT_EQ(Panel("ref"), QStringLiteral("r%1").arg(kRows - 2, 5, 10, QLatin1Char('0')));
+}

@@ -81,7 +81,7 @@ TEST_F(TranslateSetup, SetIndexReselectsTheRememberedRowOfTheKind)
         auto& g = core::g;
         g.LastText = c.lastText;
         g.LastListIndex = g.LastInfoListIndex = g.LastFormsListIndex = 7;
-        std::int16_t& remembered = c.lastText == 1   ? g.LastInfoListIndex
+        std::int32_t& remembered = c.lastText == 1   ? g.LastInfoListIndex
                                    : c.lastText == 2 ? g.LastFormsListIndex
                                                      : g.LastListIndex;
         remembered = c.remembered;
