@@ -3,7 +3,9 @@
 #include <QCollator>
 #include <QLocale>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -113,13 +115,24 @@ struct AsciiWeights {
 struct Rules {
     QCollator collator = MakeCollator();
     AsciiWeights ascii{collator};
+    QStringDecoder decoder{QStringDecoder::Utf8};
 };
 
-const Rules& ThreadRules()
+Rules& ThreadRules()
 {
     // QCollator is not meant to be shared between threads: one per thread that orders.
-    thread_local const Rules rules;
+    thread_local Rules rules;
     return rules;
+}
+
+// UTF-8 to UTF-16 without allocating for texts of the usual length.
+using Utf16 = QVarLengthArray<QChar, 256>;
+QStringView Decode(QStringDecoder& decoder, const unsigned char* p, int length, Utf16& buffer)
+{
+    buffer.resize(length + 1);
+    decoder.resetState();
+    QChar* end = decoder.appendToBuffer(buffer.data(), QByteArrayView(reinterpret_cast<const char*>(p), length));
+    return QStringView(buffer.data(), end - buffer.data());
 }
 
 bool IsAscii(const unsigned char* p, int length)
@@ -150,17 +163,25 @@ int CompareOrdered(const unsigned char* a, int lengthA, const unsigned char* b, 
     if (lengthA == lengthB && std::memcmp(a, b, size_t(common)) == 0)
         return 0;
 
-    const Rules& rules = ThreadRules();
-    int result;
-    if (rules.ascii.usable && IsAscii(a, lengthA) && IsAscii(b, lengthB)) {
-        // Texts often share a prefix byte for byte: skip it (same bytes, same weights).
-        int i = 0;
+    Rules& rules = ThreadRules();
+    // Texts often share a prefix byte for byte: the same characters weigh the same, so it is
+    // skipped, up to a point where both go on with an ASCII character (or end), so that no
+    // accent or other mark is cut from the character it belongs to.
+    int i = 0;
+    if (rules.ascii.usable) {
         while (i < common && a[i] == b[i])
             ++i;
+        while (i > 0 && ((i < lengthA && a[i] >= 0x80) || (i < lengthB && b[i] >= 0x80)))
+            --i;
+    }
+    int result;
+    if (rules.ascii.usable && IsAscii(a + i, lengthA - i) && IsAscii(b + i, lengthB - i)) {
         result = rules.ascii.Primary(a + i, lengthA - i, b + i, lengthB - i);
     } else {
-        const QString textA = QString::fromUtf8(reinterpret_cast<const char*>(a), lengthA);
-        const QString textB = QString::fromUtf8(reinterpret_cast<const char*>(b), lengthB);
+        Utf16 bufferA;
+        Utf16 bufferB;
+        const QStringView textA = Decode(rules.decoder, a + i, lengthA - i, bufferA);
+        const QStringView textB = Decode(rules.decoder, b + i, lengthB - i, bufferB);
         result = rules.collator.compare(textA, textB);
     }
     if (result != 0)
