@@ -249,23 +249,29 @@ TEST(KillDuringCommit, TheDatabaseHoldsEveryChangeOrNone)
         qint64 editMicros = -1;
         qint64 commitMicros = -1;
     };
-    auto run = [&](const QString& path, std::chrono::microseconds delay, bool kill, Timing* timing) -> Stage {
+    // The delay runs from "BEGIN", or with `fromCommit` from "COMMIT".
+    auto run = [&](const QString& path, std::chrono::microseconds delay, bool kill, Timing* timing,
+                   bool fromCommit = false) -> Stage {
         QProcess process;
         process.start(Helper(), {"commit", path, "F", QString::number(rows), "German", "new"});
         EXPECT_TRUE(process.waitForStarted(10000));
         QByteArray line;
-        while (!line.startsWith("BEGIN")) {
+        QList<QByteArray> read;
+        const QByteArray mark = fromCommit ? "COMMIT" : "BEGIN";
+        while (!line.startsWith(mark)) {
             if (!process.canReadLine() && !process.waitForReadyRead(60000))
                 break;
-            line = process.readLine();
+            line = process.readLine().trimmed();
+            read << line;
         }
-        EXPECT_TRUE(line.startsWith("BEGIN")) << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(line.startsWith(mark)) << process.readAllStandardError().toStdString();
         if (kill) {
             std::this_thread::sleep_for(delay);
             process.kill();
         }
         EXPECT_TRUE(process.waitForFinished(60000));
-        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        QList<QByteArray> lines = read;
+        lines += process.readAllStandardOutput().trimmed().split('\n');
         Stage stage = Stage::Editing;
         for (const QByteArray& printed : lines) {
             if (printed.startsWith("COMMIT ")) {
@@ -334,13 +340,18 @@ TEST(KillDuringCommit, TheDatabaseHoldsEveryChangeOrNone)
     std::uniform_int_distribution<qint64> spread(0, editMicros + commitMicros * 3 / 2);
     for (int i = 0; i < 4; ++i)
         delays.push_back(spread(random));
+    // And timed from the start of the commit itself, so that some land in it whatever the
+    // machine's load does to the times above.
+    const size_t fromCommit = delays.size();
+    for (int i = 0; i < 4; ++i)
+        delays.push_back(commitMicros * i / 4);
 
     int before = 0, during = 0, after = 0, none = 0, every = 0;
     for (size_t i = 0; i < delays.size(); ++i) {
         SCOPED_TRACE("delay " + std::to_string(delays[i]) + " us");
         const QString path = dir.FilePath(QStringLiteral("killed%1.mdb").arg(i));
         ASSERT_TRUE(QFile::copy(original, path));
-        const Stage stage = run(path, std::chrono::microseconds(delays[i]), true, nullptr);
+        const Stage stage = run(path, std::chrono::microseconds(delays[i]), true, nullptr, i >= fromCommit);
         const int changed = check(path);
         EXPECT_TRUE(changed == 0 || changed == rows) << changed << " rows changed";
         if (stage == Stage::Editing) {
