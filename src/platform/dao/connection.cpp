@@ -269,6 +269,7 @@ void Connection::Begin()
         detail::Throw(NumberFor(rc, errEngine), QStringLiteral("Cannot write to \"%1\": %2").arg(path, text));
     }
     inTransaction = true;
+    beganApart = apart;
 }
 
 void Connection::Commit()

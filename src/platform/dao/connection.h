@@ -56,6 +56,10 @@ struct Connection {
     // Every Database on it is committed apart; one work database on the same file makes the
     // connection an ordinary one.
     bool Apart() const { return handles > 0 && apartHandles >= handles; }
+    // Whether the open part is committed apart: decided when it began, so that work written
+    // through a Database closed since is still committed as work.
+    bool PartApart() const { return inTransaction ? beganApart : Apart(); }
+    bool beganApart = false;
 
     bool IsOpen() const { return db != nullptr; }
     void EnsureOpen() const;

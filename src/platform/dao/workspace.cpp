@@ -162,7 +162,7 @@ void Workspace::CommitTrans()
     for (const auto& weak : open_) {
         auto c = weak.lock();
         if (c && c->IsOpen())
-            (c->Apart() ? apart : work).push_back(c);
+            (c->PartApart() ? apart : work).push_back(c);
     }
     // The work databases decide the result.
     QStringList failures;

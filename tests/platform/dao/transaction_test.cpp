@@ -379,7 +379,17 @@ TEST_F(TransactionTest, TheSameFileAsProgramAndWorkDatabaseFollowsTheWorkDatabas
     ws().CommitTrans();
     EXPECT_EQ(English(a), "a1");
     EXPECT_EQ(Registered(a), 1);
+
+    // Work written through a Database closed since is still committed as work.
+    ws().BeginTrans();
+    SetEnglish(*work, "R", "a2");
     work->Close();
+    other.HoldShared();
+    ExpectError([] { ws().CommitTrans(); }, errLocked);
+    other.LetGo();
+    ws().CommitTrans();
+    EXPECT_EQ(English(a), "a2");
+
     // With the work database closed the file is the program's alone again.
     Other writer(a.Path());
     writer.HoldReserved();
