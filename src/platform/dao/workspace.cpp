@@ -255,6 +255,8 @@ void Database::SetCommittedApart(bool apart)
         return;
     apart_ = apart;
     connection_->apartHandles += apart ? 1 : -1;
+    // Marking decides for a part already open too; closing a work database does not.
+    connection_->beganApart = connection_->Apart();
 }
 
 void Database::Close()
