@@ -101,6 +101,15 @@ bool OpenItemDatabase(const QString& path, DatabasePtr& database)
     return true;
 }
 
+void NoteReadOnly(const DatabasePtr& database)
+{
+    if (!database || !database->IsOpen() || database->Updatable())
+        return;
+    platform::gui::MsgBox("The item database " + database->Name() +
+                              " is read-only for you: you can look at it, but changes cannot be saved to it.",
+                          platform::gui::vbOKOnly | platform::gui::vbExclamation, platform::app::Title());
+}
+
 bool AddLanguage(const QString& name)
 {
     bool result = false;

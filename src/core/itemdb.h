@@ -20,6 +20,9 @@ bool FileExists(const QString& name);
 // Closes what `database` holds, opens `path` shared and read-write and validates the marker.
 // Reports its own failures in a message box and returns false.
 bool OpenItemDatabase(const QString& path, DatabasePtr& database);
+// Tells the user, when the open database is one they may not write, that changes cannot be
+// saved to it.
+void NoteReadOnly(const DatabasePtr& database);
 
 // Adds a language to the work database; true exactly when it created it.
 bool AddLanguage(const QString& name);

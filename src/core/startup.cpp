@@ -53,6 +53,8 @@ void Main(const std::function<void()>& createMainWindow)
         EndProgram();
         return;
     }
+    // It holds only registered interface texts: a lock on it must never hold up a save.
+    resume([] { g.ProgramItemDb->SetCommittedApart(true); });
     ProcessCommandLine();
     if (createMainWindow)
         createMainWindow();

@@ -143,6 +143,7 @@ void Translate::ReopenDatabase()
             if (g.DefaultWorkspace)
                 g.DefaultWorkspace->BeginTrans();
         });
+        resume([&] { core::NoteReadOnly(g.WorkItemDb); });
     }
 }
 

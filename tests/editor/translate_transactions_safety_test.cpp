@@ -7,14 +7,21 @@
 #include "itemdb_maker.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <future>
 #include <random>
+#include <string>
 #include <thread>
 
 namespace {
@@ -51,16 +58,62 @@ private:
     QProcess process_;
 };
 
+// Makes a file one the user may not write for the object's life: by its permissions, or, for
+// root, who writes any file, by the immutable attribute where the file system has one.
+class Unwritable {
+public:
+    explicit Unwritable(const QString& path) : path_(path)
+    {
+        if (::geteuid() != 0) {
+            made_ = QFile::setPermissions(path, QFileDevice::ReadOwner);
+            return;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            made_ = immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~Unwritable()
+    {
+        if (immutable_) {
+            const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        } else if (made_) {
+            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    bool Made() const { return made_; }
+
+private:
+    QString path_;
+    bool made_ = false;
+    bool immutable_ = false;
+};
+
 class TwoProcesses : public edittest::EditorTest {
 protected:
     void SetUp() override
     {
         busyTimeout = 200; // how long the save waits for the other process
+        MakeContent();
+        OpenWindow();
+    }
+    void MakeContent()
+    {
         auto& d = MakeDb();
         d.AddForm("Main", {{"English", "Main window"}});
         d.AddItem("Main", "R1", {{"English", "Open"}, {"German", "Auf"}});
         d.AddItem("Main", "R2", {{"English", "Close"}, {"German", "Zu"}});
-        OpenWindow();
     }
     QString Committed(const QString& reference) const
     {
@@ -151,20 +204,25 @@ TEST_F(TwoProcesses, ALockHeldBrieflyIsWaitedFor)
     OpenWindow();
     Edit("R1", "Offen");
 
+    using Clock = std::chrono::steady_clock;
     std::promise<void> locked;
-    std::thread reader([path = db->Path(), &locked] {
+    Clock::time_point letGo;
+    std::thread reader([path = db->Path(), &locked, &letGo] {
         sqlite3* other = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_exec(other, "BEGIN; SELECT count(*) FROM ItemTable;", nullptr, nullptr, nullptr);
         locked.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        letGo = Clock::now();
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(other);
     });
     locked.get_future().wait();
     testsupport::ChooseMenu(*w->mSave);
+    const Clock::time_point saved = Clock::now();
     reader.join();
     EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_GE(saved, letGo) << "the save ended only after the reader had let go: it waited";
     EXPECT_EQ(Committed("R1"), "Offen");
     EXPECT_FALSE(core::g.DataChanged);
 }
@@ -185,29 +243,48 @@ TEST(KillDuringCommit, TheDatabaseHoldsEveryChangeOrNone)
     }
     itemdb::Make(original, options, content);
 
-    auto run = [&](const QString& path, std::chrono::microseconds delay, bool kill) -> qint64 {
+    // Where the helper was when it was killed, told by what it had printed.
+    enum class Stage { Editing, Committing, Done };
+    struct Timing {
+        qint64 editMicros = -1;
+        qint64 commitMicros = -1;
+    };
+    // The delay runs from "BEGIN", or with `fromCommit` from "COMMIT".
+    auto run = [&](const QString& path, std::chrono::microseconds delay, bool kill, Timing* timing,
+                   bool fromCommit = false) -> Stage {
         QProcess process;
         process.start(Helper(), {"commit", path, "F", QString::number(rows), "German", "new"});
         EXPECT_TRUE(process.waitForStarted(10000));
         QByteArray line;
-        while (!line.startsWith("COMMIT")) {
+        QList<QByteArray> read;
+        const QByteArray mark = fromCommit ? "COMMIT" : "BEGIN";
+        while (!line.startsWith(mark)) {
             if (!process.canReadLine() && !process.waitForReadyRead(60000))
                 break;
-            line = process.readLine();
+            line = process.readLine().trimmed();
+            read << line;
         }
-        EXPECT_TRUE(line.startsWith("COMMIT")) << process.readAllStandardError().toStdString();
-        qint64 micros = -1;
+        EXPECT_TRUE(line.startsWith(mark)) << process.readAllStandardError().toStdString();
         if (kill) {
             std::this_thread::sleep_for(delay);
             process.kill();
-            process.waitForFinished(10000);
-        } else {
-            EXPECT_TRUE(process.waitForFinished(60000));
-            const QByteArray done = process.readAll().trimmed();
-            EXPECT_TRUE(done.startsWith("DONE ")) << done.toStdString();
-            micros = done.mid(5).toLongLong();
         }
-        return micros;
+        EXPECT_TRUE(process.waitForFinished(60000));
+        QList<QByteArray> lines = read;
+        lines += process.readAllStandardOutput().trimmed().split('\n');
+        Stage stage = Stage::Editing;
+        for (const QByteArray& printed : lines) {
+            if (printed.startsWith("COMMIT ")) {
+                stage = Stage::Committing;
+                if (timing)
+                    timing->editMicros = printed.mid(7).toLongLong();
+            } else if (printed.startsWith("DONE ")) {
+                stage = Stage::Done;
+                if (timing)
+                    timing->commitMicros = printed.mid(5).toLongLong();
+            }
+        }
+        return stage;
     };
     // How many rows carry the new text, read as the program would, and whether SQLite finds
     // the file sound.
@@ -245,30 +322,236 @@ TEST(KillDuringCommit, TheDatabaseHoldsEveryChangeOrNone)
     // One commit to its end, to learn how long a commit takes here.
     const QString calibration = dir.FilePath("calibration.mdb");
     ASSERT_TRUE(QFile::copy(original, calibration));
-    const qint64 commitMicros = std::max<qint64>(run(calibration, {}, false), 100);
+    Timing timing;
+    EXPECT_EQ(run(calibration, {}, false, &timing), Stage::Done);
     EXPECT_EQ(check(calibration), rows);
+    const qint64 editMicros = std::max<qint64>(timing.editMicros, 100);
+    const qint64 commitMicros = std::max<qint64>(timing.commitMicros, 100);
 
-    std::random_device device;
-    const unsigned seed = device();
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", commit " + std::to_string(commitMicros) + " us");
+    // A fixed seed: a failure can be run again as it was.
+    constexpr unsigned seed = 20261216;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", edits " + std::to_string(editMicros) + " us, commit " +
+                 std::to_string(commitMicros) + " us");
     std::mt19937 random(seed);
-    std::uniform_int_distribution<qint64> spread(0, commitMicros * 3 / 2);
-    std::vector<qint64> delays{0, commitMicros / 4, commitMicros / 2, commitMicros * 3 / 4};
+    // Kills while the rows are written, and across the commit, measured from the start.
+    std::vector<qint64> delays{editMicros / 4, editMicros / 2, editMicros * 3 / 4};
+    for (int i = 0; i <= 8; ++i)
+        delays.push_back(editMicros + commitMicros * i / 8);
+    std::uniform_int_distribution<qint64> spread(0, editMicros + commitMicros * 3 / 2);
     for (int i = 0; i < 4; ++i)
         delays.push_back(spread(random));
+    // And timed from the start of the commit itself, so that some land in it whatever the
+    // machine's load does to the times above.
+    const size_t fromCommit = delays.size();
+    for (int i = 0; i < 4; ++i)
+        delays.push_back(commitMicros * i / 4);
 
-    int none = 0, every = 0;
+    int before = 0, during = 0, after = 0, none = 0, every = 0;
     for (size_t i = 0; i < delays.size(); ++i) {
         SCOPED_TRACE("delay " + std::to_string(delays[i]) + " us");
         const QString path = dir.FilePath(QStringLiteral("killed%1.mdb").arg(i));
         ASSERT_TRUE(QFile::copy(original, path));
-        run(path, std::chrono::microseconds(delays[i]), true);
+        const Stage stage = run(path, std::chrono::microseconds(delays[i]), true, nullptr, i >= fromCommit);
         const int changed = check(path);
         EXPECT_TRUE(changed == 0 || changed == rows) << changed << " rows changed";
+        if (stage == Stage::Editing) {
+            EXPECT_EQ(changed, 0) << "killed before its commit";
+        }
+        (stage == Stage::Editing ? before : stage == Stage::Committing ? during : after) += 1;
         (changed == 0 ? none : every) += 1;
     }
+    ::testing::Test::RecordProperty("killed_before_the_commit", before);
+    ::testing::Test::RecordProperty("killed_during_the_commit", during);
     ::testing::Test::RecordProperty("killed_with_no_change", none);
     ::testing::Test::RecordProperty("killed_with_every_change", every);
+    // The kills must have met both moments, or the test showed nothing about the commit.
+    EXPECT_GT(before, 0);
+    EXPECT_GT(during, 0);
+}
+
+// What a helper run printed last ("DONE <µs> ..."), split; empty when it failed.
+QList<QByteArray> RunHelper(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(Helper(), arguments);
+    EXPECT_TRUE(process.waitForStarted(10000));
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QByteArray out = process.readAllStandardOutput().trimmed();
+    EXPECT_TRUE(out.startsWith("DONE ")) << out.toStdString();
+    return out.split(' ');
+}
+
+double Millis(const QList<QByteArray>& done)
+{
+    return done.size() > 1 ? done[1].toLongLong() / 1000.0 : -1;
+}
+
+// Two copies on one database: this window (A) sits open on it while another copy (B) edits
+// and saves, then A saves its own row, then both save in turn.
+TEST_F(TwoProcesses, CopiesOnOneDatabaseSaveOneAfterTheOther)
+{
+    busyTimeout = 3000; // a save that met a lock would wait this long
+    OpenWindow();
+    const auto b = RunHelper({"save", db->Path(), "R2", "German", "Zu von B"});
+    EXPECT_LT(Millis(b), 1000) << "a copy that is only open holds no lock";
+    EXPECT_EQ(Committed("R2"), "Zu von B");
+
+    Edit("R1", "Offen von A");
+    QElapsedTimer timer;
+    timer.start();
+    Choose(*w->mSave);
+    const double aMillis = timer.nsecsElapsed() / 1e6;
+    EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_EQ(Committed("R1"), "Offen von A");
+    EXPECT_EQ(Committed("R2"), "Zu von B") << "A wrote only its own marked row";
+    EXPECT_FALSE(core::g.DataChanged);
+
+    double slowest = 0;
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        const QString bText = QStringLiteral("B%1").arg(turn);
+        const QString aText = QStringLiteral("A%1").arg(turn);
+        slowest = std::max(slowest, Millis(RunHelper({"save", db->Path(), "R2", "German", bText})));
+        Edit("R1", aText);
+        timer.restart();
+        Choose(*w->mSave);
+        slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
+        EXPECT_TRUE(prompter.Messages().empty());
+        EXPECT_EQ(Committed("R1"), aText);
+        EXPECT_EQ(Committed("R2"), bText);
+    }
+    EXPECT_LT(slowest, 1000);
+    ::testing::Test::RecordProperty("b_saves_while_a_is_open_ms", QString::number(Millis(b)).toStdString());
+    ::testing::Test::RecordProperty("a_saves_afterwards_ms", QString::number(aMillis).toStdString());
+    ::testing::Test::RecordProperty("slowest_save_in_turns_ms", QString::number(slowest).toStdString());
+}
+
+// Two copies on different work databases share the program's database: while this copy holds
+// an interface text registered but not yet saved, another copy's registrations are skipped at
+// once instead of waiting for the lock, and both copies save their work.
+TEST_F(TwoProcesses, CopiesOnDifferentDatabasesRegisterTextsWithoutWaiting)
+{
+    busyTimeout = 3000;
+    MakeProgramDb();
+    OpenWindow();
+    core::g.ProgramItemDb->SetCommittedApart(true);
+    core::GetItemText("A text only this copy shows", "Translate", "English"); // pending in the transaction
+    testsupport::ItemDb otherWork({"English", "German"}, "OtherWork.mdb");
+
+    const auto skipped = RunHelper({"register", programDb->Path(), "Other", "20"});
+    EXPECT_LT(Millis(skipped), 1000) << "20 registrations met the lock: none may wait for it";
+    EXPECT_EQ(skipped.value(2), "0") << "and they are skipped";
+    const auto other = RunHelper({"save", otherWork.Path(), "R1", "German", "x"});
+
+    Edit("R1", "Offen");
+    Choose(*w->mSave);
+    EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_EQ(Committed("R1"), "Offen");
+    EXPECT_EQ(programDb->Value("select count(*) from ItemTable where Reference = 'A text only this copy shows'").toInt(), 1);
+
+    const auto registered = RunHelper({"register", programDb->Path(), "Other", "20"});
+    EXPECT_EQ(registered.value(2), "20") << "once the lock is gone they are written";
+    ::testing::Test::RecordProperty("twenty_skipped_registrations_ms", QString::number(Millis(skipped)).toStdString());
+    ::testing::Test::RecordProperty("twenty_registrations_ms", QString::number(Millis(registered)).toStdString());
+    ::testing::Test::RecordProperty("other_copy_save_ms", QString::number(Millis(other)).toStdString());
+}
+
+// The save's message is true whichever file is locked: a lock on the program's database
+// neither fails nor holds up the save; a lock on the work database fails it, and says so.
+TEST_F(TwoProcesses, TheWorkDatabaseAloneDecidesTheSave)
+{
+    MakeProgramDb();
+    OpenWindow();
+    core::g.ProgramItemDb->SetCommittedApart(true);
+    {
+        core::GetItemText("Registered while the program database is read", "Translate", "English");
+        Edit("R1", "Offen");
+        OtherProcess other("hold-shared", programDb->Path());
+        Choose(*w->mSave);
+        EXPECT_TRUE(prompter.Messages().empty());
+        EXPECT_EQ(Committed("R1"), "Offen");
+        EXPECT_FALSE(core::g.DataChanged);
+    }
+    {
+        core::GetItemText("Registered while the work database is read", "Translate", "English");
+        Edit("R2", "Geschlossen");
+        OtherProcess other("hold-shared", db->Path());
+        prompter.AnswerMsgBox(gui::vbOK);
+        Choose(*w->mSave);
+        ASSERT_EQ(prompter.Messages().size(), 1u);
+        EXPECT_TRUE(prompter.Messages()[0].Prompt.startsWith("The changes could not be saved:"));
+        EXPECT_TRUE(core::g.DataChanged);
+        other.LetGo();
+        Choose(*w->mSave);
+        EXPECT_EQ(prompter.Messages().size(), 1u);
+        EXPECT_EQ(Committed("R2"), "Geschlossen");
+    }
+}
+
+// A rollback in the window's flows ends the part of every database: read from inside each
+// connection afterwards, and a later commit writes nothing of it.
+TEST_F(TwoProcesses, TheWindowsRollbacksEndEveryDatabasesPart)
+{
+    testsupport::ItemDb another({"English", "German", "French"}, "Another.mdb");
+    another.AddForm("Main", {{"English", "Main window"}});
+    struct Case {
+        const char* name;
+        bool edit;
+    };
+    for (const Case& c : {Case{"closing, No", true}, Case{"closing without changes", false}, Case{"Open, No", true}}) {
+        SCOPED_TRACE(c.name);
+        MakeContent();
+        MakeProgramDb();
+        OpenWindow();
+        const QString text = QStringLiteral("Registered, then rolled back");
+        core::GetItemText(text, "Translate", "English");
+        if (c.edit)
+            Edit("R1", "Offen");
+        const auto workDb = core::g.WorkItemDb;
+        const std::string flow = c.name;
+        if (flow == "Open, No") {
+            prompter.AnswerFile(another.Path()).AnswerMsgBox(gui::vbNo);
+            Choose(*w->mOpen);
+        } else {
+            if (c.edit)
+                prompter.AnswerMsgBox(gui::vbNo);
+            Choose(*w->mExit);
+        }
+        auto registered = core::g.ProgramItemDb->OpenRecordset("select * from ItemTable where Reference = " +
+                                                              core::QuoteText(text));
+        EXPECT_TRUE(registered->Bof()) << "gone for the program database's own connection";
+        registered->Close();
+        if (workDb && workDb->IsOpen()) {
+            auto row = workDb->OpenRecordset("select German from ItemTable where Reference = \"R1\"");
+            EXPECT_EQ(row->Value("German").toString(), "Auf") << "gone for the work database's own connection";
+            row->Close();
+        }
+        auto& ws = platform::dao::Workspace::Default();
+        if (!ws.InTransaction())
+            ws.BeginTrans();
+        ws.CommitTrans();
+        EXPECT_EQ(programDb->Value("select count(*) from ItemTable where Reference = ?1", {text}).toInt(), 0);
+        EXPECT_EQ(Committed("R1"), "Auf");
+    }
+}
+
+// A work database the user may not write opens, and the user is told once.
+TEST_F(TwoProcesses, AReadOnlyWorkDatabaseIsToldOnceWhenItOpens)
+{
+    w.reset();
+    core::ResetGlobals(); // lets go of the file, opened for writing
+    Unwritable unwritable(db->Path());
+    if (!unwritable.Made())
+        GTEST_SKIP() << "no way here to make a file unwritable for this user";
+    prompter.AnswerMsgBox(gui::vbOK);
+    OpenWindow();
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("changes cannot be saved")) << prompter.Messages()[0].Prompt.toStdString();
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(db->Path()));
+    EXPECT_FALSE(core::g.WorkItemDb->Updatable());
+    Choose(*w->mSave);
+    EXPECT_EQ(prompter.Messages().size(), 1u) << "told once, not on every command";
 }
 
 } // namespace

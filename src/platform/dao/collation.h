@@ -1,7 +1,8 @@
 #pragma once
 
-// The ordering of "order by": case-insensitive over all of Unicode (simple case folding of
-// every code point), with a binary comparison breaking ties so the order is total.
+// The ordering of "order by": the rules of the user's locale (ICU, through QCollator),
+// case-insensitive, with a binary comparison breaking ties so the order is total. So "Ä" sorts
+// with "A" and "É" with "E", never after "z".
 
 #include <sqlite3.h>
 
@@ -9,8 +10,8 @@ namespace platform::dao::detail {
 
 inline constexpr const char* kOrderCollation = "ZAV_UNICASE";
 
-// Compares two UTF-8 texts; < 0, 0 or > 0. Invalid bytes compare by their value.
-int CompareFolded(const unsigned char* a, int lengthA, const unsigned char* b, int lengthB);
+// Compares two UTF-8 texts; < 0, 0 or > 0.
+int CompareOrdered(const unsigned char* a, int lengthA, const unsigned char* b, int lengthB);
 
 // Registers the collation on a connection; returns SQLite's result code.
 int RegisterOrderCollation(sqlite3* db);

@@ -131,14 +131,54 @@ void Connection::Exec(const char* sql)
     }
 }
 
-void Connection::BeforeWrite()
+void Connection::DrainSets()
 {
-    EnsureOpen();
-    ++writes_;
     // Draining may run a set's last steps; copy the list, sets unregister nothing here.
     const std::vector<detail::LiveSet*> sets = sets_;
     for (detail::LiveSet* set : sets)
         set->Drain();
+}
+
+void Connection::BeforeWrite()
+{
+    EnsureOpen();
+    ++writes_;
+    DrainSets();
+    // The journal mode is part of the file: set only once something is written, so that a
+    // file that is only read (or refused) stays as it was.
+    if (!journalSet && sqlite3_get_autocommit(db)) {
+        journalSet = true;
+        char* message = nullptr;
+        if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &message) != SQLITE_OK)
+            journalSet = false; // a locked or read-only file: the write itself reports it
+        sqlite3_free(message);
+    }
+    if (inTransaction)
+        return;
+    if (workspace && workspace->InTransaction()) {
+        Begin();
+    } else if (Apart()) {
+        // Outside the transaction a write commits at once; on a connection committed apart it
+        // must not wait for the write lock either: take it first, without waiting.
+        Begin();
+        selfCommit_ = true;
+    }
+}
+
+void Connection::AfterWrite(bool written)
+{
+    if (!selfCommit_ || !db)
+        return;
+    selfCommit_ = false;
+    inTransaction = false;
+    if (written && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const int rc = sqlite3_extended_errcode(db);
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (written)
+        detail::Throw(NumberFor(rc, errEngine), QStringLiteral("Cannot write to \"%1\": %2").arg(path, message));
 }
 
 void Connection::SchemaChanged()
@@ -215,8 +255,21 @@ void Connection::Begin()
 {
     if (inTransaction)
         return;
-    Exec("BEGIN");
+    EnsureOpen();
+    const bool apart = Apart();
+    if (apart)
+        sqlite3_busy_timeout(db, 0);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &message);
+    if (apart)
+        sqlite3_busy_timeout(db, busyTimeout);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        detail::Throw(NumberFor(rc, errEngine), QStringLiteral("Cannot write to \"%1\": %2").arg(path, text));
+    }
     inTransaction = true;
+    beganApart = apart;
 }
 
 void Connection::Commit()
@@ -224,7 +277,7 @@ void Connection::Commit()
     if (!inTransaction || !db)
         return;
     try {
-        BeforeWrite();
+        DrainSets();
     } catch (const Error&) {
         // A set that cannot read on fails on its own next move; the commit goes ahead.
     }
@@ -255,9 +308,7 @@ void Connection::RollbackPart()
     if (!inTransaction || !db)
         return;
     inTransaction = false;
-    const std::vector<detail::LiveSet*> sets = sets_;
-    for (detail::LiveSet* set : sets)
-        set->Drain();
+    DrainSets();
     if (!sqlite3_get_autocommit(db)) {
         if (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
             Fail(QStringLiteral("Cannot roll back \"%1\"").arg(path));

@@ -45,7 +45,21 @@ struct Connection {
     dev_t device = 0;
     ino_t inode = 0;
     int handles = 0; // Database objects open on it
+    int apartHandles = 0; // of them, those committed apart (Database::SetCommittedApart)
+    // This connection's SQLite transaction is open: begun by its first write inside the
+    // workspace's transaction, not by BeginTrans.
     bool inTransaction = false;
+    const Workspace* workspace = nullptr;
+    int busyTimeout = 0;
+    bool journalSet = false;
+
+    // Every Database on it is committed apart; one work database on the same file makes the
+    // connection an ordinary one.
+    bool Apart() const { return handles > 0 && apartHandles >= handles; }
+    // Whether the open part is committed apart: decided when it began, so that work written
+    // through a Database closed since is still committed as work.
+    bool PartApart() const { return inTransaction ? beganApart : Apart(); }
+    bool beganApart = false;
 
     bool IsOpen() const { return db != nullptr; }
     void EnsureOpen() const;
@@ -76,8 +90,14 @@ struct Connection {
     // Runs a statement without results.
     void Exec(const char* sql);
 
-    // Call before every write through this connection (rows, schema, properties, commit).
+    // Call before every write through this connection (rows, schema, properties). Inside the
+    // workspace's transaction the first one begins this connection's SQLite transaction.
     void BeforeWrite();
+    // Call after that write's statement: ends the write a connection committed apart had to
+    // begin outside the transaction (commits it, or rolls it back when it failed).
+    void AfterWrite(bool written);
+    // Lets every pending walk read the rest of its row ids (see detail::LiveSet).
+    void DrainSets();
     // Counts the calls of BeforeWrite: a set whose rows were all read may run its statement
     // again to walk them once more, as long as nothing was written since.
     std::uint64_t Writes() const { return writes_; }
@@ -95,6 +115,8 @@ struct Connection {
     void Unregister(detail::LiveSet* set);
     void DetachSetsOf(const Database* owner);
 
+    // BEGIN IMMEDIATE: takes the write lock now, waiting up to the busy timeout for it (not at
+    // all on a connection committed apart, whose writes are skipped when they meet a lock).
     void Begin();
     // Commits (or rolls back) this connection's part; throws when that failed.
     void Commit();
@@ -115,6 +137,7 @@ private:
     QHash<QString, QString> rowidNames_; // lower-case table name -> rowid name
     QHash<QString, Shape> shapes_;
     std::vector<detail::LiveSet*> sets_;
+    bool selfCommit_ = false;
 };
 
 } // namespace platform::dao

@@ -157,6 +157,14 @@ public:
 
     QString Name() const; // the file's path
     bool IsOpen() const;
+    // False when the file could only be opened for reading (the user may not write it).
+    bool Updatable() const;
+    // Marks a database whose part of the transaction is committed apart and best-effort (the
+    // program's own database of interface texts): CommitTrans commits it after the others and
+    // decides its result without it; a part that cannot be committed is rolled back. Its writes
+    // never wait for a lock: one that meets a lock fails at once. A Database on the same file
+    // that is not marked (the one connection of that file is shared) makes both ordinary.
+    void SetCommittedApart(bool apart);
     // Rolls back the part of an open transaction that is this database's.
     void Close();
 
@@ -175,6 +183,7 @@ private:
     Database();
     std::shared_ptr<Connection> connection_;
     QString path_;
+    bool apart_ = false;
 };
 
 class Workspace {
@@ -189,8 +198,10 @@ public:
     // them is closed.
     std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
+    // Begins the transaction logically: each database begins its part (and takes the write
+    // lock) just before its first write in it; reads before that see what others committed.
     void BeginTrans();
-    // Both throw when no transaction is open.
+    // Both end only the parts that were begun, and throw when no transaction is open.
     void CommitTrans();
     void Rollback();
     bool InTransaction() const;

@@ -500,15 +500,17 @@ struct Recordset::Impl final : detail::LiveSet {
 
     void Run(const QString& sql, const std::vector<int>& columns, const sqlite3_int64* rowid)
     {
-        sqlite3_stmt* stmt = conn->Acquire(sql);
+        sqlite3_stmt* stmt = nullptr;
         int index = 1;
         try {
+            stmt = conn->Acquire(sql);
             for (int c : columns)
                 Bind(*conn, stmt, index++, pending[size_t(c)]);
             if (rowid)
                 sqlite3_bind_int64(stmt, index, *rowid);
         } catch (...) {
             conn->Release(sql, stmt);
+            conn->AfterWrite(false);
             throw;
         }
         const int rc = sqlite3_step(stmt);
@@ -516,6 +518,7 @@ struct Recordset::Impl final : detail::LiveSet {
         if (rc != SQLITE_DONE)
             message = QString::fromUtf8(sqlite3_errmsg(conn->db));
         conn->Release(sql, stmt);
+        conn->AfterWrite(rc == SQLITE_DONE);
         if (rc != SQLITE_DONE) {
             const int number = (rc & 0xFF) == SQLITE_BUSY ? errLocked : (rc & 0xFF) == SQLITE_READONLY ? errReadOnly : errEngine;
             Throw(number, QStringLiteral("Cannot write to %1 of \"%2\": %3").arg(table, conn->path, message));

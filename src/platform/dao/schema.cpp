@@ -109,6 +109,7 @@ void RunDdl(Connection& c, const QString& sql, const QString& context)
     char* message = nullptr;
     const int rc = sqlite3_exec(c.db, utf8.constData(), nullptr, nullptr, &message);
     c.SchemaChanged();
+    c.AfterWrite(rc == SQLITE_OK);
     if (rc != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(message);

@@ -50,10 +50,10 @@ void Validate(Connection& c)
     }
 }
 
-// The journal and durability every item database is kept with.
-void SetJournal(Connection& c)
+// The durability every item database is written with. The journal mode is stored in the file,
+// so it is set only before the first write (Connection::BeforeWrite).
+void SetDurability(Connection& c)
 {
-    c.Exec("PRAGMA journal_mode=DELETE");
     c.Exec("PRAGMA synchronous=FULL");
 }
 
@@ -111,6 +111,8 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     c->path = path;
     c->device = st.st_dev;
     c->inode = st.st_ino;
+    c->workspace = this;
+    c->busyTimeout = busyTimeout_;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -127,9 +129,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
         // fails with errReadOnly and is reported by whoever writes.
         if (exclusive)
             c->Exec("PRAGMA locking_mode=EXCLUSIVE");
-        SetJournal(*c);
-        if (inTransaction_)
-            c->Begin();
+        SetDurability(*c);
     } catch (...) {
         c->Close();
         throw;
@@ -147,20 +147,8 @@ void Workspace::BeginTrans()
 {
     if (inTransaction_)
         Throw(errTransactionOpen, QStringLiteral("A transaction is open already."));
-    std::vector<std::shared_ptr<Connection>> begun;
-    try {
-        for (const auto& weak : open_) {
-            auto c = weak.lock();
-            if (!c || !c->IsOpen())
-                continue;
-            c->Begin();
-            begun.push_back(c);
-        }
-    } catch (...) {
-        for (auto& c : begun)
-            platform::resume([&] { c->RollbackPart(); });
-        throw;
-    }
+    // Only logically: each connection begins its part at its first write, so that no lock is
+    // held while there is nothing to write.
     inTransaction_ = true;
 }
 
@@ -169,33 +157,38 @@ void Workspace::CommitTrans()
     if (!inTransaction_)
         Throw(errNoTransaction, QStringLiteral("Commit without a transaction: none is open."));
     inTransaction_ = false;
-    QStringList failures;
-    int number = errEngine;
+    std::vector<std::shared_ptr<Connection>> work;
+    std::vector<std::shared_ptr<Connection>> apart;
     for (const auto& weak : open_) {
         auto c = weak.lock();
-        if (!c || !c->IsOpen())
-            continue;
+        if (c && c->IsOpen())
+            (c->PartApart() ? apart : work).push_back(c);
+    }
+    // The work databases decide the result.
+    QStringList failures;
+    int number = errEngine;
+    bool kept = false;
+    for (auto& c : work) {
         try {
             c->Commit();
         } catch (const Error& e) {
             failures << e.Description();
             number = e.Number();
         }
+        // A part kept open by a lock (Connection::Commit) keeps the transaction open; the
+        // parts that were committed begin again at their next write.
+        kept = kept || c->inTransaction;
     }
-    // A part kept open by a lock (Connection::Commit) keeps the transaction open; the parts
-    // that were committed begin again, so that one transaction still spans every database.
-    bool kept = false;
-    for (const auto& weak : open_) {
-        auto c = weak.lock();
-        kept = kept || (c && c->IsOpen() && c->inTransaction);
-    }
-    if (kept) {
+    if (kept)
         inTransaction_ = true;
-        for (const auto& weak : open_) {
-            auto c = weak.lock();
-            if (c && c->IsOpen() && !c->inTransaction)
-                platform::resume([&] { c->Begin(); });
-        }
+    // Then those committed apart, last, so that waiting for them or failing never touches
+    // what the user saved. A commit refused for a lock would keep the file's pending lock and
+    // so shut every other copy out of reading it: such a part is given up (rolled back); the
+    // texts it registered are registered again when they are next looked up.
+    for (auto& c : apart) {
+        platform::resume([&] { c->Commit(); });
+        if (c->inTransaction)
+            platform::resume([&] { c->RollbackPart(); });
     }
     if (!failures.isEmpty())
         Throw(number, failures.join(QLatin1Char('\n')));
@@ -249,6 +242,23 @@ bool Database::IsOpen() const
     return connection_ && connection_->IsOpen();
 }
 
+bool Database::Updatable() const
+{
+    if (!connection_ || !connection_->IsOpen())
+        return false;
+    return sqlite3_db_readonly(connection_->db, "main") == 0;
+}
+
+void Database::SetCommittedApart(bool apart)
+{
+    if (!connection_ || apart == apart_)
+        return;
+    apart_ = apart;
+    connection_->apartHandles += apart ? 1 : -1;
+    // Marking decides for a part already open too; closing a work database does not.
+    connection_->beganApart = connection_->Apart();
+}
+
 void Database::Close()
 {
     if (!connection_)
@@ -258,6 +268,9 @@ void Database::Close()
     if (!c->IsOpen())
         return;
     c->DetachSetsOf(this);
+    if (apart_)
+        --c->apartHandles;
+    apart_ = false;
     if (--c->handles <= 0)
         c->Close();
 }
@@ -314,6 +327,7 @@ void Database::SetPropertyValue(const QString& name, const QVariant& value)
     sqlite3_bind_text16(stmt, 2, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
     c.Release(sql, stmt);
+    c.AfterWrite(rc == SQLITE_DONE);
     if (rc != SQLITE_DONE)
         c.FailWith(rc, QStringLiteral("Cannot write property \"%1\" of \"%2\"").arg(name, path_));
 }

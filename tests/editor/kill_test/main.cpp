@@ -1,21 +1,34 @@
 // A second process on an item database, for the editor's data-safety tests.
 //
 //   kill_test commit <db> <form> <rows> <language> <text>
-//       Inside one transaction of the database engine, sets <language> of the screen texts
-//       R00000 ... of <form> to <text> the way the write-back does (one statement per row,
-//       edit and update), prints "COMMIT" when it starts to commit, then "DONE <µs>" with the
-//       commit's duration. The test kills it at some moment after "COMMIT".
+//       Prints "BEGIN", then inside one transaction of the database engine sets <language> of
+//       the screen texts R00000 ... of <form> to <text> the way the write-back does (one
+//       statement per row, edit and update), prints "COMMIT <µs>" with the time the edits took
+//       when it starts to commit, then "DONE <µs>" with the commit's duration. The test kills it
+//       at some moment after "BEGIN".
 //   kill_test hold-shared <db>
-//       Begins a transaction and reads, as a second workbench does once it has loaded its
-//       lists; prints "READY" and holds the lock until its standard input closes.
+//       Holds a read lock (a reader in the middle of reading); prints "READY" and holds it
+//       until its standard input closes.
 //   kill_test hold-reserved <db>
-//       The same, but also writes a row (the lock of a workbench that has written back).
+//       Begins a transaction and writes a row (the lock of a workbench that has written back).
+//   kill_test save <db> <reference> <language> <text>
+//       A second workbench that edits one screen text and saves: opens, begins, reads the
+//       languages, sets the text, commits; prints "DONE <µs>" with the time from the edit to
+//       the end of the commit.
+//   kill_test register <program db> <form> <count>
+//       A second workbench starting on the shared program database: begins, then registers
+//       <count> new interface texts of <form> as the text lookup does (a failed one is
+//       skipped), commits; prints "DONE <µs> <registered>" with the time the registrations
+//       took and how many were written.
 //
 // Exit code 0 on success; 2 for bad arguments; 3 when the database engine failed.
 
 #include "platform/dao/dao.h"
 
+#include <QFile>
 #include <QString>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,6 +55,8 @@ int Commit(const QString& path, const QString& form, int rows, const QString& la
 {
     auto& workspace = dao::Workspace::Default();
     auto db = workspace.OpenDatabase(path);
+    Say("BEGIN");
+    const auto begin = std::chrono::steady_clock::now();
     workspace.BeginTrans();
     for (int i = 0; i < rows; ++i) {
         const QString reference = QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'));
@@ -55,7 +70,8 @@ int Commit(const QString& path, const QString& form, int rows, const QString& la
         }
         rs->Close();
     }
-    Say("COMMIT");
+    const auto edits = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+    Say("COMMIT " + std::to_string(edits.count()));
     const auto start = std::chrono::steady_clock::now();
     workspace.CommitTrans();
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
@@ -63,16 +79,91 @@ int Commit(const QString& path, const QString& form, int rows, const QString& la
     return 0;
 }
 
-int Hold(const QString& path, bool write)
+void WaitForInput()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+}
+
+// The engine holds no lock while it only reads: a raw read transaction stands for a reader
+// caught in the middle of its read.
+int HoldShared(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN; SELECT count(*) FROM LanguageTable;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::cerr << "kill_test: " << sqlite3_errmsg(db) << std::endl;
+        sqlite3_close(db);
+        return 3;
+    }
+    Say("READY");
+    WaitForInput();
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
+long long MicrosSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Save(const QString& path, const QString& reference, const QString& language, const QString& text)
 {
     auto& workspace = dao::Workspace::Default();
     auto db = workspace.OpenDatabase(path);
     workspace.BeginTrans();
-    auto rs = db->OpenRecordset(QStringLiteral("select * from LanguageTable"));
-    if (!rs->Bof())
+    auto languages = db->OpenRecordset(QStringLiteral("select * from LanguageTable"));
+    while (!languages->Eof())
+        languages->MoveNext();
+    languages->Close();
+    const auto start = std::chrono::steady_clock::now();
+    auto rs = db->OpenRecordset("select " + language + " from ItemTable where Reference = " + Quote(reference));
+    if (!rs->Bof()) {
         rs->MoveFirst();
+        rs->Edit();
+        rs->SetValue(language, text);
+        rs->Update();
+    }
     rs->Close();
-    if (write) {
+    workspace.CommitTrans();
+    Say("DONE " + std::to_string(MicrosSince(start)));
+    return 0;
+}
+
+int Register(const QString& path, const QString& form, int count)
+{
+    auto& workspace = dao::Workspace::Default();
+    auto db = workspace.OpenDatabase(path);
+    db->SetCommittedApart(true);
+    workspace.BeginTrans();
+    const auto start = std::chrono::steady_clock::now();
+    int registered = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool written = platform::resume([&] {
+            auto rs = db->OpenRecordset(QStringLiteral("ItemTable"));
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("Forms"), form);
+            rs->SetValue(QStringLiteral("Reference"), QStringLiteral("Text %1").arg(i));
+            rs->SetValue(QStringLiteral("English"), QStringLiteral("Text %1").arg(i));
+            rs->Update();
+            rs->Close();
+        });
+        registered += written ? 1 : 0;
+    }
+    const long long micros = MicrosSince(start);
+    workspace.CommitTrans();
+    Say("DONE " + std::to_string(micros) + " " + std::to_string(registered));
+    return 0;
+}
+
+int HoldReserved(const QString& path)
+{
+    auto& workspace = dao::Workspace::Default();
+    auto db = workspace.OpenDatabase(path);
+    workspace.BeginTrans();
+    {
         auto languages = db->OpenRecordset(QStringLiteral("LanguageTable"));
         languages->AddNew();
         languages->SetValue(QStringLiteral("Languages"), QStringLiteral("HeldByAnotherProcess"));
@@ -80,9 +171,7 @@ int Hold(const QString& path, bool write)
         languages->Close();
     }
     Say("READY");
-    std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    WaitForInput();
     workspace.Rollback();
     return 0;
 }
@@ -96,8 +185,15 @@ int main(int argc, char** argv)
         if (mode == "commit" && argc == 7)
             return Commit(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::stoi(argv[4]),
                           QString::fromLocal8Bit(argv[5]), QString::fromLocal8Bit(argv[6]));
-        if ((mode == "hold-shared" || mode == "hold-reserved") && argc == 3)
-            return Hold(QString::fromLocal8Bit(argv[2]), mode == "hold-reserved");
+        if (mode == "hold-shared" && argc == 3)
+            return HoldShared(QString::fromLocal8Bit(argv[2]));
+        if (mode == "hold-reserved" && argc == 3)
+            return HoldReserved(QString::fromLocal8Bit(argv[2]));
+        if (mode == "save" && argc == 6)
+            return Save(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                        QString::fromLocal8Bit(argv[5]));
+        if (mode == "register" && argc == 5)
+            return Register(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::stoi(argv[4]));
     } catch (const platform::Error& e) {
         std::cerr << "kill_test: " << e.what() << std::endl;
         return 3;
@@ -106,6 +202,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::cerr << "usage: kill_test commit <db> <form> <rows> <language> <text> | hold-shared <db> | hold-reserved <db>"
+                 " | save <db> <reference> <language> <text> | register <program db> <form> <count>"
               << std::endl;
     return 2;
 }

@@ -4,7 +4,13 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 using namespace daotest;
 using platform::dao::errFileNotFound;
@@ -87,12 +93,17 @@ TEST_F(OpenTest, AFileThatCannotBeWrittenOpensForReadingAndRefusesWrites)
     }
     // Root writes read-only files, so the read-only open stands in for the file's permissions there.
     auto db = ws().OpenDatabase(items.Path(), false, geteuid() == 0);
+    EXPECT_FALSE(db->Updatable());
     EXPECT_EQ(db->PropertyValue("ZAVName").toString(), "MOVRA Items");
     auto rs = db->OpenRecordset("select * from LanguageTable");
     EXPECT_FALSE(rs->Bof());
     rs->Close();
     ExpectError([&] { db->SetPropertyValue("ZAVMajor", " 9"); }, errReadOnly);
     EXPECT_EQ(db->PropertyValue("ZAVMajor").toString(), " 3");
+    // Inside a transaction too: its first write is refused, not taken for a lock.
+    ws().BeginTrans();
+    ExpectError([&] { db->SetPropertyValue("ZAVMajor", " 9"); }, errReadOnly);
+    ws().Rollback();
 }
 
 TEST_F(OpenTest, PropertiesAreReadAndWrittenByNameAndNeverCreated)
@@ -147,11 +158,53 @@ TEST_F(OpenTest, ASqliteFileWithoutTheFourTablesOpensAndItsQueriesFail)
     EXPECT_EQ(items.Tables(), QStringList{"Properties"});
 }
 
-TEST_F(OpenTest, TheJournalStaysARollbackJournal)
+TEST_F(OpenTest, TheJournalBecomesARollbackJournalWhenTheFileIsWritten)
 {
     testsupport::ItemDb items;
     items.Exec("PRAGMA journal_mode=WAL");
     auto db = ws().OpenDatabase(items.Path());
+    auto rs = db->OpenRecordset("select * from LanguageTable");
+    rs->Close();
+    db->Close();
+    EXPECT_EQ(items.Value("PRAGMA journal_mode").toString(), "wal") << "reading leaves the file as it is";
+
+    db = ws().OpenDatabase(items.Path());
+    rs = db->OpenRecordset("LanguageTable");
+    rs->AddNew();
+    rs->SetValue("Languages", "French");
+    rs->Update();
+    rs->Close();
     db->Close();
     EXPECT_EQ(items.Value("PRAGMA journal_mode").toString(), "delete");
+}
+
+// A SQLite file of another program (here one kept in WAL mode) that the marker check refuses:
+// opening it, reading the marker and closing it leave every byte and the modification time.
+TEST_F(OpenTest, AFileRefusedByItsMarkerIsLeftByteForByte)
+{
+    const QString path = dir.FilePath("foreign.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE Notes(Text TEXT); INSERT INTO Notes VALUES('x');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    // Long enough ago that a write now would show in the time.
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), nullptr), 0);
+    const QByteArray before = Contents(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    const QDateTime old = QFileInfo(path).lastModified();
+    ASSERT_NE(old, modified);
+
+    auto db = ws().OpenDatabase(path);
+    ExpectError([&] { db->PropertyValue("ZAVName"); }, errPropertyNotFound);
+    db->Close();
+
+    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), old);
+    QFile(path + "-wal").remove();
+    QFile(path + "-shm").remove();
 }

@@ -58,9 +58,10 @@ TEST_F(RecordsetTest, StatementShapesGiveTheirRowsInOrder)
         {"select * from ItemTable where English = \"say \"\"hi\"\"\"", "Reference", {"Quote"}},
         // Two conditions.
         {"select * from ItemTable where Forms = \"Other\" and Reference = \"SAVE\"", "English", {"Save as"}},
-        // A language column: Null first, then case folded over all of Unicode (equal folds by bytes).
+        // A language column: Null first, then by the locale's rules without case, so that "ä"
+        // sorts with "a" (texts equal but for case by their bytes).
         {"select * from ItemTable order by German", "German",
-         {"<null>", "Speichern", "speichern", "Speichern unter", "Zebra", "äpfel", "Ärger"}},
+         {"<null>", "äpfel", "Ärger", "Speichern", "speichern", "Speichern unter", "Zebra"}},
         {"select German, Forms, Reference from ItemTable where Forms = \"Other\" order by German", "Reference",
          {"close", "Save", "Zoom"}},
         {"select Forms,Reference from ItemTable where Reference = \"Save\" order by Forms", "Forms", {"Main", "Other"}},

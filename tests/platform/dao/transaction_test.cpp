@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace daotest;
@@ -186,4 +187,211 @@ TEST_F(TransactionTest, ACommitRefusedForALockKeepsTheChangesPending)
     EXPECT_FALSE(ws().InTransaction());
     EXPECT_EQ(English(a), "a1");
     EXPECT_EQ(English(b), "b2");
+}
+
+namespace {
+
+// Another connection to the file, as another process would hold it.
+class Other {
+public:
+    explicit Other(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db_, 0);
+    }
+    ~Other()
+    {
+        sqlite3_finalize(stmt_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    // A reader in the middle of its read: a shared lock while the statement runs.
+    void HoldShared()
+    {
+        sqlite3_prepare_v2(db_, "SELECT English FROM ItemTable", -1, &stmt_, nullptr);
+        ASSERT_EQ(sqlite3_step(stmt_), SQLITE_ROW);
+    }
+    void HoldReserved() { ASSERT_EQ(Exec("BEGIN IMMEDIATE"), SQLITE_OK); }
+    void LetGo()
+    {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        Exec("ROLLBACK");
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Registers an interface text as the text lookup does.
+void Register(Database& db, const QString& reference)
+{
+    auto rs = db.OpenRecordset("ItemTable");
+    rs->AddNew();
+    rs->SetValue("Forms", "F");
+    rs->SetValue("Reference", reference);
+    rs->Update();
+    rs->Close();
+}
+
+int Registered(const testsupport::ItemDb& db)
+{
+    return db.Value("select count(*) from ItemTable where Reference <> 'R'").toInt();
+}
+
+} // namespace
+
+// Rolled back means gone for the connection that wrote too, not merely unseen by others; and a
+// later commit of a new transaction writes nothing of it.
+TEST_F(TransactionTest, RollbackEndsEveryPartSeenFromInsideEachDatabase)
+{
+    struct Case {
+        const char* name;
+        bool writeA;
+        bool writeB;
+    };
+    for (const Case& c : {Case{"both", true, true}, Case{"the first only", true, false}, Case{"the second only", false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto dbA = ws().OpenDatabase(a.Path());
+        auto dbB = ws().OpenDatabase(b.Path());
+        ws().BeginTrans();
+        if (c.writeA)
+            SetEnglish(*dbA, "R", "a1");
+        if (c.writeB)
+            SetEnglish(*dbB, "R", "b1");
+        ws().Rollback();
+        EXPECT_FALSE(ws().InTransaction());
+        EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a0"});
+        EXPECT_EQ(WalkQuery(*dbB, "ItemTable", "English"), QStringList{"b0"});
+        ws().BeginTrans();
+        ws().CommitTrans();
+        EXPECT_EQ(English(a), "a0");
+        EXPECT_EQ(English(b), "b0");
+        dbA->Close();
+        dbB->Close();
+    }
+}
+
+// BeginTrans takes no lock: until this copy writes, another writes and commits at once, and
+// this copy reads what it committed. From the first write on, the file is this copy's to write.
+TEST_F(TransactionTest, ALockIsHeldOnlyFromTheFirstWriteOn)
+{
+    ws().SetBusyTimeout(20);
+    auto dbA = ws().OpenDatabase(a.Path());
+    ws().BeginTrans();
+    EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a0"});
+    Other other(a.Path());
+    ASSERT_EQ(other.Exec("UPDATE ItemTable SET English = 'other'"), SQLITE_OK) << "no lock while only reading";
+    EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"other"});
+
+    SetEnglish(*dbA, "R", "a1");
+    EXPECT_EQ(other.Exec("UPDATE ItemTable SET English = 'late'"), SQLITE_BUSY);
+    ws().CommitTrans();
+    EXPECT_EQ(English(a), "a1");
+    EXPECT_EQ(other.Exec("UPDATE ItemTable SET English = 'after'"), SQLITE_OK) << "the commit let go";
+}
+
+// The program's own database (b here) is committed apart: a lock on it never fails or holds
+// up the save of the work database (a), its registrations fail at once instead of waiting,
+// and a part it could not commit lets go of the file at once. A lock on the work database
+// fails the save, whatever the program database does.
+TEST_F(TransactionTest, ADatabaseCommittedApartNeverDecidesTheCommit)
+{
+    ws().SetBusyTimeout(3000); // a registration that waited would show in the time
+    auto work = ws().OpenDatabase(a.Path());
+    auto program = ws().OpenDatabase(b.Path());
+    program->SetCommittedApart(true);
+
+    {
+        SCOPED_TRACE("a writer holds the program database");
+        Other other(b.Path());
+        other.HoldReserved();
+        ws().BeginTrans();
+        SetEnglish(*work, "R", "a1");
+        QElapsedTimer timer;
+        timer.start();
+        ExpectError([&] { Register(*program, "skipped"); }, errLocked);
+        EXPECT_LT(timer.elapsed(), 1000) << "a registration never waits for a lock";
+        ws().CommitTrans();
+        EXPECT_FALSE(ws().InTransaction());
+        EXPECT_EQ(English(a), "a1");
+        // Outside a transaction too.
+        timer.restart();
+        ExpectError([&] { Register(*program, "skipped"); }, errLocked);
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+    EXPECT_EQ(Registered(b), 0);
+    {
+        SCOPED_TRACE("a reader holds the program database while it commits");
+        ws().SetBusyTimeout(20);
+        work->Close();
+        program->Close();
+        work = ws().OpenDatabase(a.Path());
+        program = ws().OpenDatabase(b.Path());
+        program->SetCommittedApart(true);
+        ws().BeginTrans();
+        SetEnglish(*work, "R", "a2");
+        Register(*program, "pending");
+        Other other(b.Path());
+        other.HoldShared();
+        ws().CommitTrans(); // does not throw
+        EXPECT_FALSE(ws().InTransaction());
+        EXPECT_EQ(English(a), "a2");
+        other.LetGo();
+        EXPECT_EQ(Registered(b), 0) << "given up, and the file is free for others to read";
+        EXPECT_EQ(Other(b.Path()).Exec("SELECT 1"), SQLITE_OK);
+        Register(*program, "again"); // outside a transaction: at once
+        EXPECT_EQ(Registered(b), 1);
+    }
+    {
+        SCOPED_TRACE("a reader holds the work database while it commits");
+        ws().BeginTrans();
+        SetEnglish(*work, "R", "a3");
+        Register(*program, "apart");
+        Other other(a.Path());
+        other.HoldShared();
+        ExpectError([] { ws().CommitTrans(); }, errLocked);
+        EXPECT_TRUE(ws().InTransaction()) << "the save failed and says so";
+        other.LetGo();
+        ws().CommitTrans();
+        EXPECT_EQ(English(a), "a3");
+        EXPECT_EQ(Registered(b), 2);
+    }
+}
+
+// One file as both: the work database's rule holds, and a lock fails the commit.
+TEST_F(TransactionTest, TheSameFileAsProgramAndWorkDatabaseFollowsTheWorkDatabase)
+{
+    ws().SetBusyTimeout(20);
+    auto program = ws().OpenDatabase(a.Path());
+    program->SetCommittedApart(true);
+    auto work = ws().OpenDatabase(a.Path());
+    ws().BeginTrans();
+    Register(*program, "registered");
+    SetEnglish(*work, "R", "a1");
+    Other other(a.Path());
+    other.HoldShared();
+    ExpectError([] { ws().CommitTrans(); }, errLocked);
+    EXPECT_TRUE(ws().InTransaction());
+    other.LetGo();
+    ws().CommitTrans();
+    EXPECT_EQ(English(a), "a1");
+    EXPECT_EQ(Registered(a), 1);
+
+    // Work written through a Database closed since is still committed as work.
+    ws().BeginTrans();
+    SetEnglish(*work, "R", "a2");
+    work->Close();
+    other.HoldShared();
+    ExpectError([] { ws().CommitTrans(); }, errLocked);
+    other.LetGo();
+    ws().CommitTrans();
+    EXPECT_EQ(English(a), "a2");
+
+    // With the work database closed the file is the program's alone again.
+    Other writer(a.Path());
+    writer.HoldReserved();
+    ExpectError([&] { Register(*program, "skipped"); }, errLocked);
 }
