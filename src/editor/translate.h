@@ -248,11 +248,16 @@ public:
     // A write-back of the running save met a lock held by another process: nothing more is
     // tried in that save, so that it waits out one busy timeout at most.
     bool WriteLockMet = false;
+    bool SaveRunning = false;
     void KeepUnwrittenRow(std::int16_t kind, int row, const QString& form); // private
     void CarryOverPendingRows();                                           // private
     void RetryPendingRows(std::size_t count);                              // private
     // The destination info text of InfoRow when its write failed; false when it is stored.
     bool InfoTextUnwritten(); // private
+    // That info text during a save: its key and text, kept through the reload.
+    bool InfoUnwritten = false;
+    QString InfoUnwrittenKey;
+    QString InfoUnwrittenText;
     // RefreshLists; an info text whose write failed stays in its box when its row is
     // selected again.
     void RefreshKeepingInfoText(bool unwrittenInfo); // private

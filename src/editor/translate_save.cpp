@@ -226,6 +226,7 @@ void Translate::SaveLists()
 
     const QString updateColumns = allForms ? D + ", Forms, Reference" : D;
     Unwritten unwritten;
+    unwritten.locked = SaveRunning && WriteLockMet; // a lock met earlier in this save: nothing is tried
     int counter = 0;
     for (int i = 0; i < rows; ++i) {
         QString deleteMark, changeMark;
@@ -297,6 +298,8 @@ static void WriteTitles(Translate& w, std::int16_t kind, gui::MenuItem* otherA, 
     QString message;
     int i = 0;
     try {
+        if (w.SaveRunning && w.WriteLockMet)
+            throw platform::Error(platform::dao::errLocked, QString()); // not tried: see SaveLists
         for (; i < rows; ++i) {
             const QString deleteMark = w.DeleteMarks.Item(i + 1);
             const QString changeMark = w.ChangeMarks.Item(i + 1);
@@ -467,25 +470,17 @@ bool Translate::InfoTextUnwritten()
 void Translate::RefreshKeepingInfoText(bool unwrittenInfo)
 {
     auto& g = core::g;
-    Translate& w = *this;
-    QString key, text;
-    if (unwrittenInfo) {
-        resume([&] {
-            key = w.References.Item(w.InfoRow + 1);
-            text = w.txtInfo[0]->Text();
-        });
-    }
-    resume([&] { w.RefreshLists(); });
+    resume([&] { RefreshLists(); });
     if (!unwrittenInfo)
         return;
     resume([&] {
-        const int row = w.lstDestination->ListIndex();
-        if (row < 0 || w.References.Item(row + 1) != key)
+        const int row = lstDestination->ListIndex();
+        if (row < 0 || References.Item(row + 1) != InfoUnwrittenKey)
             return;
         g.UpdatingControls = true;
-        resume([&] { w.txtInfo[0]->SetText(text); });
+        resume([&] { txtInfo[0]->SetText(InfoUnwrittenText); });
         g.UpdatingControls = false;
-        w.InfoRow = row;
+        InfoRow = row;
         g.InfoChanged = true;
     });
 }
@@ -507,25 +502,46 @@ void Translate::SaveProperties()
 
 bool Translate::WriteAllForSave()
 {
+    auto& g = core::g;
     UnwrittenRows = 0;
     WriteLockMet = false;
+    SaveRunning = true;
+    // Looked at first: the write-back of the info titles empties the row model.
+    InfoUnwritten = InfoTextUnwritten();
+    if (InfoUnwritten) {
+        resume([&] {
+            InfoUnwrittenKey = References.Item(InfoRow + 1);
+            InfoUnwrittenText = txtInfo[0]->Text();
+        });
+    }
+    // An info text left unwritten earlier is tried once more, as leaving its box does; not
+    // when the box has the focus, since leaving it has just tried.
+    if (InfoUnwritten && ActiveControl() != txtInfo[0].get()) {
+        const QString column = g.ActualDestinationLanguage + "Info";
+        Unwritten info;
+        const bool written = info.Write([&] {
+            UpdateFirst("select " + column + " from InfoTable where Reference = " + QuoteText(InfoUnwrittenKey), column,
+                        InfoUnwrittenText);
+        });
+        WriteLockMet = info.locked;
+        if (written)
+            InfoUnwritten = false;
+        else
+            resume([&] {
+                gui::MsgBox(core::GetText("The info text could not be written:", FormKey) + g.CrLf + info.message,
+                            gui::vbOKOnly | gui::vbCritical);
+            });
+    }
     const std::size_t kept = PendingRows.size();
     resume([&] { SaveFormLists(); });
     resume([&] { SaveInfoLists(); });
     resume([&] { SaveLists(); });
     resume([&] { RetryPendingRows(kept); });
-    bool infoUnwritten = InfoTextUnwritten();
-    // An info text left unwritten earlier is tried once more; not when its box has the focus,
-    // since leaving the box has just tried it.
-    if (infoUnwritten && !WriteLockMet && ActiveControl() != txtInfo[0].get()) {
-        resume([&] { SaveInfoText(); });
-        infoUnwritten = InfoTextUnwritten();
-    }
-    // After a lock (or an info text that still failed, perhaps for one) the stamp would only
-    // wait out the busy timeout again.
-    if (!WriteLockMet && !infoUnwritten)
+    // After a lock the stamp would only wait out the busy timeout again.
+    if (!WriteLockMet)
         resume([&] { SaveProperties(); });
-    return infoUnwritten;
+    SaveRunning = false;
+    return InfoUnwritten;
 }
 
 void Translate::SaveLanguages()

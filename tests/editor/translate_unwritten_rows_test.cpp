@@ -56,6 +56,7 @@ protected:
     }
     void ExpectToldAbout(int rows)
     {
+
         ASSERT_FALSE(prompter.Messages().empty());
         EXPECT_TRUE(prompter.Messages().back().Prompt.startsWith(
             "Rows that could not be written to the database: " + QString::number(rows)))
@@ -151,7 +152,7 @@ TEST_F(UnwrittenRows, AFailedDeletionKeepsItsMark)
 TEST_F(UnwrittenRows, FailedTitlesSurviveTheReload)
 {
     MakeContent();
-    db->AddInfo("I2", {{"English", "Printing"}, {"German", "Drucken"}});
+    db->AddInfo("I2", {{"English", "Printing"}, {"German", "Zeichnen"}}); // listed after I1
     Refuse("InfoTable", "I1");
     Choice choice;
     choice.lastText = 1;
