@@ -40,6 +40,9 @@ struct Globals {
     FileSpec HelpFile;
     FileSpec WorkItemFile;
     QString WorkItemFileName;
+    // The current folder when the program started, before InitGlobals changed to the program
+    // folder: relative command-line paths are taken from there. Empty: the current folder.
+    QString StartFolder;
     DatabasePtr WorkItemDb;
     FileSpec ProgramItemFile;
     QString ProgramItemFileName;

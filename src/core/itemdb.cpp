@@ -43,6 +43,45 @@ bool HasColumn(platform::dao::Database& db, const QString& table, const QString&
     return db.TableDefs(table).Fields().Names().contains(column, Qt::CaseInsensitive);
 }
 
+// A language's texts go into the column named as it, its info texts into that name followed
+// by "Info". A name is refused when one of those would be a key column, or would be the
+// other kind of column of another language ("EnglishInfo" beside "English", "Eng" beside
+// "EngInfo"): the new language would write into columns that hold other data.
+bool AliasesExistingColumns(platform::dao::Database& db, const QString& name)
+{
+    const QString info = name + QStringLiteral("Info");
+    auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    for (const char* key : {"Forms", "Reference", "Languages"}) {
+        if (same(name, QLatin1String(key)) || same(info, QLatin1String(key)))
+            return true;
+    }
+
+    // The languages: the rows of LanguageTable and the text columns of the tables (a
+    // language whose row is missing keeps its columns).
+    QStringList languages;
+    {
+        auto rs = db.OpenRecordset(QStringLiteral("Select Languages from LanguageTable order by Languages"));
+        while (!rs->Eof()) {
+            languages << NullToEmpty(rs->Value(QStringLiteral("Languages")));
+            rs->MoveNext();
+        }
+        rs->Close();
+    }
+    for (const char* table : {"FormTable", "ItemTable"}) {
+        for (const QString& column : db.TableDefs(QLatin1String(table)).Fields().Names()) {
+            if (!same(column, QLatin1String("Forms")) && !same(column, QLatin1String("Reference")))
+                languages << column;
+        }
+    }
+    for (const QString& language : languages) {
+        if (same(language, name))
+            continue; // the language itself
+        if (same(name, language + QStringLiteral("Info")) || same(info, language))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString QuoteText(const QString& value)
@@ -113,6 +152,9 @@ void NoteReadOnly(const DatabasePtr& database)
 bool AddLanguage(const QString& name)
 {
     bool result = false;
+    // No column can be named after nothing.
+    if (name.isEmpty())
+        return false;
 
     // A commit refused (another process holds a lock) keeps the work in the open transaction;
     // closing the work database now would throw it away. Nothing is added then.
@@ -142,15 +184,24 @@ bool AddLanguage(const QString& name)
     if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
         return false;
 
+    // A database whose columns cannot be read is not given columns that might alias others.
+    bool aliases = true;
+    resume([&] { aliases = AliasesExistingColumns(*g.WorkItemDb, name); });
+
     RecordsetPtr languages;
-    bool create = true;
+    bool create = !aliases;
     resume([&] {
+        if (aliases)
+            return;
         languages = g.WorkItemDb->OpenRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
         create = languages->Bof();
     });
 
     if (!create) {
-        resume([&] { Opened(languages).Close(); });
+        resume([&] {
+            if (languages)
+                languages->Close();
+        });
     } else {
         resume([&] {
             auto& rs = Opened(languages);

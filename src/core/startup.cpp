@@ -30,6 +30,14 @@ void ReleaseStartForm()
 
 const QString kProgramItemFile = QStringLiteral("TranslateItems.mdb");
 
+// A relative path on the command line means a file in the folder the program was started from.
+QString FromStartFolder(const QString& path)
+{
+    if (path.startsWith(QLatin1Char('/')) || g.StartFolder.isEmpty())
+        return path;
+    return g.StartFolder + QLatin1Char('/') + path;
+}
+
 } // namespace
 
 StartForm* StartFormInstance()
@@ -68,6 +76,7 @@ void InitGlobals()
 {
     g.CrLf = QStringLiteral("\r\n");
 
+    resume([] { g.StartFolder = platform::app::CurrentDirectory(); });
     // The program folder is also its drive here: one step.
     resume([] { platform::app::ChangeDirectory(platform::app::Path()); });
     resume([] { platform::zav02::Correct(0, 0); });
@@ -97,11 +106,12 @@ void ProcessCommandLine()
     QString tail;
     resume([&] { tail = platform::app::CommandLine(); });
     if (!tail.isEmpty()) {
-        if (FileExists(tail)) {
-            const qsizetype slash = tail.lastIndexOf(QLatin1Char('/'));
+        const QString path = FromStartFolder(tail);
+        if (FileExists(path)) {
+            const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
             if (slash >= 0) {
-                g.WorkItemFile.Path = tail.left(slash);
-                g.WorkItemFile.Title = tail.mid(slash + 1);
+                g.WorkItemFile.Path = path.left(slash);
+                g.WorkItemFile.Title = path.mid(slash + 1);
                 g.WorkItemFileName = g.WorkItemFile.Path + "/" + g.WorkItemFile.Title;
             }
         } else {

@@ -233,6 +233,39 @@ public:
     void ReportSaveFailure(const QString& failure);             // private
     void ReportUnwrittenRows(int rows, const QString& message); // private
 
+    // A row that a write-back could not write, with its edit and marks. It waits here until a
+    // write succeeds: a reload that lists it again takes it back into the row model (and so
+    // into the next write-back); while it is not listed, every save tries it on its own.
+    struct PendingRow {
+        std::int16_t kind = 0; // LastText's values: 0 screen texts, 1 info titles, 2 form names
+        QString language;      // the destination column it was edited in
+        QString form;          // screen texts: the row's form
+        QString reference;     // the row's key
+        QString entry;         // its list entry ("~" for an empty text)
+        QString deleteMark, changeMark;
+    };
+    std::vector<PendingRow> PendingRows;
+    // A write-back of the running save met a lock held by another process: nothing more is
+    // tried in that save, so that it waits out one busy timeout at most.
+    bool WriteLockMet = false;
+    bool SaveRunning = false;
+    void KeepUnwrittenRow(std::int16_t kind, int row, const QString& form); // private
+    void CarryOverPendingRows();                                           // private
+    void RetryPendingRows(std::size_t count);                              // private
+    // The destination info text of InfoRow when its write failed; false when it is stored.
+    bool InfoTextUnwritten(); // private
+    // That info text during a save: its key and text, kept through the reload.
+    bool InfoUnwritten = false;
+    QString InfoUnwrittenKey;
+    QString InfoUnwrittenText;
+    // RefreshLists; an info text whose write failed stays in its box when its row is
+    // selected again.
+    void RefreshKeepingInfoText(bool unwrittenInfo); // private
+    // The write-backs of a save (and of Yes in the save question), the rows kept from earlier
+    // ones, an info text whose write failed earlier, the version stamp; nothing more is tried
+    // once a lock was met. True when the info text is still not written.
+    bool WriteAllForSave(); // private
+
     // --- end of editing and saving ----------------------------------------------------------
 
 private:

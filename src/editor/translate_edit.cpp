@@ -153,7 +153,8 @@ void Translate::txtTranslate_LostFocus()
 void Translate::txtTranslate_Change()
 {
     auto& g = core::g;
-    resume([&] { lblLen->SetCaption(" " + QString::number(txtTranslate->Text().size()) + " "); });
+    // Characters, as the box's limit counts them: an emoji is one, not two UTF-16 units.
+    resume([&] { lblLen->SetCaption(" " + QString::number(txtTranslate->Text().toUcs4().size()) + " "); });
     if (!g.UpdatingControls) {
         g.DataChanged = true;
         g.ListsChanged = true;

@@ -20,6 +20,13 @@ namespace {
 
 bool EmptyOrDot(const QString& text) { return text.isEmpty() || text == NoTranslation; }
 
+// A selector's language into the shared state; a selector without languages keeps it.
+void TakeLanguage(QString& shared, const gui::ComboBox& selector)
+{
+    if (selector.ListCount() > 0)
+        shared = selector.Text();
+}
+
 // The two title lists differ only in these points.
 struct TitleList {
     const char* statusKey;
@@ -71,9 +78,12 @@ void Translate::LoadScreenTexts()
     // No selected entry gives position 0, which does not exist: the key stays empty.
     resume([&] { formKey = FormKeys.Item(cmbForms->ListIndex() + 1); });
     resume([&] {
-        g.ActualForm = formKey;
-        g.ActualDestinationLanguage = destination;
-        g.ActualSourceLanguage = source;
+        // Empty selectors (a database whose languages or forms could not be read) show no
+        // choice: the remembered ones are kept for the settings and the next start.
+        if (cmbForms->ListCount() > 0 && cmbLanguage[0]->ListCount() > 0)
+            g.ActualForm = formKey;
+        TakeLanguage(g.ActualDestinationLanguage, *cmbLanguage[1]);
+        TakeLanguage(g.ActualSourceLanguage, *cmbLanguage[0]);
     });
     resume([&] { ShowStatusText("Reading screen text from database"); });
     resume([&] { ClearAll(); });
@@ -159,8 +169,8 @@ void LoadTitles(Translate& w, const TitleList& kind)
         alternative = w.cmbLanguage[2]->Text();
     });
     resume([&] {
-        g.ActualDestinationLanguage = destination;
-        g.ActualSourceLanguage = source;
+        TakeLanguage(g.ActualDestinationLanguage, *w.cmbLanguage[1]);
+        TakeLanguage(g.ActualSourceLanguage, *w.cmbLanguage[0]);
     });
     resume([&] { w.ClearAll(); });
     resume([&] { w.ShowStatusText(kind.statusKey); });

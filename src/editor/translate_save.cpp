@@ -15,7 +15,12 @@
 #include "platform/error.h"
 #include "platform/sys/app.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace editor {
 
@@ -57,6 +62,46 @@ void UpdateFirst(const QString& source, const QString& column, const QString& te
         rs->Update();
     }
     rs->Close();
+}
+
+// The statements of one row of a kind (LastText's values), D being the destination column.
+// A screen text is found by its own form, as with all forms listed.
+void DeleteRow(std::int16_t kind, const QString& D, const QString& form, const QString& reference)
+{
+    switch (kind) {
+    case 0:
+        DeleteAll("select * from ItemTable where Forms = " + QuoteText(form) + " and Reference = " +
+                  QuoteText(reference) + " order by " + D);
+        break;
+    case 1:
+        DeleteAll("Select * from InfoTable where Reference = " + QuoteText(reference) + " order by " + D);
+        break;
+    default:
+        // A form's name goes with every screen text of the form.
+        DeleteAll("Select * from FormTable where Forms = " + QuoteText(reference) + " order by Forms");
+        DeleteAll("select * from ItemTable where Forms = " + QuoteText(reference));
+        break;
+    }
+}
+
+void UpdateRow(std::int16_t kind, const QString& D, const QString& form, const QString& reference,
+               const QString& text)
+{
+    switch (kind) {
+    case 0:
+        UpdateFirst("select " + D + ", Forms, Reference from ItemTable where Forms = " + QuoteText(form) +
+                        " and Reference = " + QuoteText(reference) + " order by " + D,
+                    D, text);
+        break;
+    case 1:
+        UpdateFirst("Select " + D + " from InfoTable where Reference = " + QuoteText(reference) + " order by " + D, D,
+                    text);
+        break;
+    default:
+        UpdateFirst("Select " + D + " from FormTable where Forms = " + QuoteText(reference) + " order by Forms", D,
+                    text);
+        break;
+    }
 }
 
 // The row's destination text as it is stored: "~" is an empty (never a missing) text.
@@ -181,6 +226,7 @@ void Translate::SaveLists()
 
     const QString updateColumns = allForms ? D + ", Forms, Reference" : D;
     Unwritten unwritten;
+    unwritten.locked = SaveRunning && WriteLockMet; // a lock met earlier in this save: nothing is tried
     int counter = 0;
     for (int i = 0; i < rows; ++i) {
         QString deleteMark, changeMark;
@@ -206,9 +252,13 @@ void Translate::SaveLists()
                 UpdateFirst("select " + updateColumns + where + " order by " + D, D, StoredText(lstDestination->List(i)));
             }) && written;
         }
-        if (!written)
+        if (!written) {
             ++unwritten.rows;
+            resume([&] { KeepUnwrittenRow(0, i, allForms ? RowForms.Item(i + 1) : F); });
+        }
     }
+    if (unwritten.locked)
+        WriteLockMet = true;
 
     core::ClearCollection(References);
     core::ClearCollection(AltTexts);
@@ -232,7 +282,8 @@ struct TitleWrites {
 
 // The frame the two title kinds share: the first failing row ends the write-back, the rows
 // from there on stay unwritten and the row model is kept.
-static void WriteTitles(Translate& w, gui::MenuItem* otherA, gui::MenuItem* otherB, const TitleWrites& writes)
+static void WriteTitles(Translate& w, std::int16_t kind, gui::MenuItem* otherA, gui::MenuItem* otherB,
+                        const TitleWrites& writes)
 {
     auto& g = core::g;
     if (w.References.Count() == 0 || !g.ListsChanged)
@@ -247,6 +298,8 @@ static void WriteTitles(Translate& w, gui::MenuItem* otherA, gui::MenuItem* othe
     QString message;
     int i = 0;
     try {
+        if (w.SaveRunning && w.WriteLockMet)
+            throw platform::Error(platform::dao::errLocked, QString()); // not tried: see SaveLists
         for (; i < rows; ++i) {
             const QString deleteMark = w.DeleteMarks.Item(i + 1);
             const QString changeMark = w.ChangeMarks.Item(i + 1);
@@ -262,6 +315,8 @@ static void WriteTitles(Translate& w, gui::MenuItem* otherA, gui::MenuItem* othe
     } catch (const platform::Error& e) {
         failedAt = i;
         message = e.Description();
+        if (e.Number() == platform::dao::errLocked)
+            w.WriteLockMet = true;
     }
     resume([&] { w.ShowStatusPanels(); });
 
@@ -271,8 +326,10 @@ static void WriteTitles(Translate& w, gui::MenuItem* otherA, gui::MenuItem* othe
         for (int j = failedAt; j < rows; ++j) {
             bool marked = j == failedAt;
             resume([&] { marked = marked || w.DeleteMarks.Item(j + 1) == Mark || w.ChangeMarks.Item(j + 1) == Mark; });
-            if (marked)
+            if (marked) {
                 ++unwritten;
+                resume([&] { w.KeepUnwrittenRow(kind, j, QString()); });
+            }
         }
         w.ReportUnwrittenRows(unwritten, message);
     }
@@ -282,28 +339,150 @@ void Translate::SaveFormLists()
 {
     const QString D = core::g.ActualDestinationLanguage;
     TitleWrites writes;
-    writes.remove = [](const QString& reference) {
-        // A form's name goes with every screen text of the form.
-        DeleteAll("Select * from FormTable where Forms = " + QuoteText(reference) + " order by Forms");
-        DeleteAll("select * from ItemTable where Forms = " + QuoteText(reference));
-    };
-    writes.update = [D](const QString& reference, const QString& text) {
-        UpdateFirst("Select " + D + " from FormTable where Forms = " + QuoteText(reference) + " order by Forms", D, text);
-    };
-    WriteTitles(*this, mInfoText, mScreenText, writes);
+    writes.remove = [D](const QString& reference) { DeleteRow(2, D, QString(), reference); };
+    writes.update = [D](const QString& reference, const QString& text) { UpdateRow(2, D, QString(), reference, text); };
+    WriteTitles(*this, 2, mInfoText, mScreenText, writes);
 }
 
 void Translate::SaveInfoLists()
 {
     const QString D = core::g.ActualDestinationLanguage;
     TitleWrites writes;
-    writes.remove = [D](const QString& reference) {
-        DeleteAll("Select * from InfoTable where Reference = " + QuoteText(reference) + " order by " + D);
+    writes.remove = [D](const QString& reference) { DeleteRow(1, D, QString(), reference); };
+    writes.update = [D](const QString& reference, const QString& text) { UpdateRow(1, D, QString(), reference, text); };
+    WriteTitles(*this, 1, mFormText, mScreenText, writes);
+}
+
+void Translate::KeepUnwrittenRow(std::int16_t kind, int row, const QString& form)
+{
+    PendingRow pending;
+    pending.kind = kind;
+    pending.language = core::g.ActualDestinationLanguage;
+    pending.form = form;
+    pending.reference = References.Item(row + 1);
+    pending.entry = lstDestination->List(row);
+    pending.deleteMark = DeleteMarks.Item(row + 1);
+    pending.changeMark = ChangeMarks.Item(row + 1);
+    PendingRows.push_back(std::move(pending));
+}
+
+void Translate::CarryOverPendingRows()
+{
+    auto& g = core::g;
+    if (PendingRows.empty())
+        return;
+    const std::int16_t kind = mScreenText->Checked() ? 0 : mInfoText->Checked() ? 1 : mFormText->Checked() ? 2 : -1;
+    if (kind < 0)
+        return;
+
+    // The first listed row of each key, as the update finds the first record.
+    auto keyOf = [kind](const QString& form, const QString& reference) {
+        return kind == 0 ? form + QChar(u'\n') + reference : reference;
     };
-    writes.update = [D](const QString& reference, const QString& text) {
-        UpdateFirst("Select " + D + " from InfoTable where Reference = " + QuoteText(reference) + " order by " + D, D, text);
-    };
-    WriteTitles(*this, mFormText, mScreenText, writes);
+    QHash<QString, int> rowOf;
+    try {
+        const int rows = std::min(References.Count(), lstDestination->ListCount());
+        for (int i = rows - 1; i >= 0; --i)
+            rowOf.insert(keyOf(kind == 0 ? RowForms.Item(i + 1) : QString(), References.Item(i + 1)), i);
+    } catch (const platform::Error&) {
+        return; // a row model out of step with the list: nothing is carried over, nothing lost
+    }
+
+    bool carried = false;
+    std::vector<PendingRow> notListed;
+    for (PendingRow& pending : PendingRows) {
+        const auto found = pending.kind == kind && pending.language == g.ActualDestinationLanguage
+                               ? rowOf.constFind(keyOf(pending.form, pending.reference))
+                               : rowOf.constEnd();
+        const bool taken = found != rowOf.constEnd() && resume([&] {
+            lstDestination->SetList(*found, pending.entry);
+            core::ReplaceCollectionItem(DeleteMarks, *found + 1, pending.deleteMark);
+            core::ReplaceCollectionItem(ChangeMarks, *found + 1, pending.changeMark);
+        });
+        if (taken)
+            carried = true;
+        else
+            notListed.push_back(std::move(pending));
+    }
+    PendingRows = std::move(notListed);
+    if (carried) {
+        // The rows are marked again: the next write-back of this kind writes them.
+        g.ListsChanged = true;
+        resume([&] { EmptyCount(); });
+    }
+}
+
+void Translate::RetryPendingRows(std::size_t count)
+{
+    // Only the rows kept before this save's write-backs, which have just tried their own.
+    if (WriteLockMet || count == 0)
+        return;
+    Unwritten unwritten;
+    std::vector<PendingRow> kept;
+    for (std::size_t k = 0; k < PendingRows.size(); ++k) {
+        PendingRow& pending = PendingRows[k];
+        if (k >= count) {
+            kept.push_back(std::move(pending));
+            continue;
+        }
+        bool written = true;
+        if (pending.deleteMark == Mark)
+            written = unwritten.Write([&] { DeleteRow(pending.kind, pending.language, pending.form, pending.reference); });
+        if (pending.changeMark == Mark) {
+            written = unwritten.Write([&] {
+                UpdateRow(pending.kind, pending.language, pending.form, pending.reference, StoredText(pending.entry));
+            }) && written;
+        }
+        if (!written) {
+            ++unwritten.rows;
+            kept.push_back(std::move(pending));
+        }
+    }
+    PendingRows = std::move(kept);
+    if (unwritten.locked)
+        WriteLockMet = true;
+    ReportUnwrittenRows(unwritten.rows, unwritten.message);
+}
+
+bool Translate::InfoTextUnwritten()
+{
+    auto& g = core::g;
+    if (!g.InfoChanged || !mInfoText->Checked() || InfoRow < 0 || InfoRow >= References.Count())
+        return false;
+    try {
+        const QString column = g.ActualDestinationLanguage + "Info";
+        auto rs = Open("select " + column + " from InfoTable where Reference = " +
+                       QuoteText(References.Item(InfoRow + 1)));
+        bool unwritten = false;
+        if (!rs->Bof()) {
+            rs->MoveFirst();
+            unwritten = core::NullToEmpty(rs->Value(column)) != txtInfo[0]->Text();
+        }
+        rs->Close();
+        return unwritten;
+    } catch (const platform::Error&) {
+        return true; // what cannot be read back is not taken as stored
+    }
+}
+
+// The reload after a save; an info text whose write failed stays in its box (and marked as
+// changed, so that leaving the box tries it again) when its row is selected again.
+void Translate::RefreshKeepingInfoText(bool unwrittenInfo)
+{
+    auto& g = core::g;
+    resume([&] { RefreshLists(); });
+    if (!unwrittenInfo)
+        return;
+    resume([&] {
+        const int row = lstDestination->ListIndex();
+        if (row < 0 || References.Item(row + 1) != InfoUnwrittenKey)
+            return;
+        g.UpdatingControls = true;
+        resume([&] { txtInfo[0]->SetText(InfoUnwrittenText); });
+        g.UpdatingControls = false;
+        InfoRow = row;
+        g.InfoChanged = true;
+    });
 }
 
 void Translate::SaveProperties()
@@ -321,6 +500,50 @@ void Translate::SaveProperties()
     set("ZAVRevision", QStringLiteral("%1").arg(platform::app::Revision(), 4, 10, QLatin1Char('0')));
 }
 
+bool Translate::WriteAllForSave()
+{
+    auto& g = core::g;
+    UnwrittenRows = 0;
+    WriteLockMet = false;
+    SaveRunning = true;
+    // Looked at first: the write-back of the info titles empties the row model.
+    InfoUnwritten = InfoTextUnwritten();
+    if (InfoUnwritten) {
+        resume([&] {
+            InfoUnwrittenKey = References.Item(InfoRow + 1);
+            InfoUnwrittenText = txtInfo[0]->Text();
+        });
+    }
+    // An info text left unwritten earlier is tried once more, as leaving its box does; not
+    // when the box has the focus, since leaving it has just tried.
+    if (InfoUnwritten && ActiveControl() != txtInfo[0].get()) {
+        const QString column = g.ActualDestinationLanguage + "Info";
+        Unwritten info;
+        const bool written = info.Write([&] {
+            UpdateFirst("select " + column + " from InfoTable where Reference = " + QuoteText(InfoUnwrittenKey), column,
+                        InfoUnwrittenText);
+        });
+        WriteLockMet = info.locked;
+        if (written)
+            InfoUnwritten = false;
+        else
+            resume([&] {
+                gui::MsgBox(core::GetText("The info text could not be written:", FormKey) + g.CrLf + info.message,
+                            gui::vbOKOnly | gui::vbCritical);
+            });
+    }
+    const std::size_t kept = PendingRows.size();
+    resume([&] { SaveFormLists(); });
+    resume([&] { SaveInfoLists(); });
+    resume([&] { SaveLists(); });
+    resume([&] { RetryPendingRows(kept); });
+    // After a lock the stamp would only wait out the busy timeout again.
+    if (!WriteLockMet)
+        resume([&] { SaveProperties(); });
+    SaveRunning = false;
+    return InfoUnwritten;
+}
+
 void Translate::SaveLanguages()
 {
     auto& g = core::g;
@@ -328,16 +551,14 @@ void Translate::SaveLanguages()
     bool committed = true;
     {
         Hourglass hourglass;
-        UnwrittenRows = 0;
-        resume([&] { SaveFormLists(); });
-        resume([&] { SaveInfoLists(); });
-        resume([&] { SaveLists(); });
-        resume([&] { SaveProperties(); });
+        const bool infoUnwritten = WriteAllForSave();
+        const bool allWritten = PendingRows.empty() && !infoUnwritten;
         committed = CommitWork(true, failure);
         // After a failed commit this shows the open transaction's state: the written rows,
-        // no longer marked, waiting for the next save.
-        resume([&] { RefreshLists(); });
-        if (committed && UnwrittenRows == 0)
+        // no longer marked, waiting for the next save. Rows that could not be written are
+        // taken back into the reloaded rows with their edits and marks.
+        RefreshKeepingInfoText(infoUnwritten);
+        if (committed && allWritten)
             g.DataChanged = false;
     }
     if (!committed)

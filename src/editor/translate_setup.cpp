@@ -41,6 +41,7 @@ void Translate::RefreshLists()
     if (mScreenText->Checked()) {
         SetCaption(tail + " / " + GetText("Screen text", QString("Translate")));
         LoadScreenTexts();
+        CarryOverPendingRows();
         SetIndex();
         ShowTranslation(lstSource->ListIndex());
         ShowAlternativeText();
@@ -50,6 +51,7 @@ void Translate::RefreshLists()
     if (mInfoText->Checked()) {
         SetCaption(tail + " / " + GetText("Info text", QString("Translate")));
         InitInfoText();
+        CarryOverPendingRows();
         SetIndex();
         ShowTranslation(lstSource->ListIndex());
         ShowAlternativeText();
@@ -59,6 +61,7 @@ void Translate::RefreshLists()
     if (mFormText->Checked()) {
         SetCaption(tail + " / " + GetText("Form name text", QString("Translate")));
         InitFormText();
+        CarryOverPendingRows();
         SetIndex();
         ShowTranslation(lstSource->ListIndex());
         ShowAlternativeText();

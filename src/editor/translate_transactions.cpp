@@ -34,24 +34,31 @@ bool Translate::SaveChanges()
     bool committed = true;
     gui::Screen::SetMousePointer(gui::vbHourglass);
     switch (answer) {
-    case gui::vbYes:
-        UnwrittenRows = 0;
-        resume([&] { SaveFormLists(); });
-        resume([&] { SaveInfoLists(); });
-        resume([&] { SaveLists(); });
-        resume([&] { SaveProperties(); });
+    case gui::vbYes: {
+        const bool infoUnwritten = WriteAllForSave();
         committed = CommitWork(false, failure);
-        if (committed) {
-            if (UnwrittenRows == 0)
-                g.DataChanged = false;
-            result = true;
-        } else {
+        if (!committed) {
             // The work stays in the open transaction; the write-back has emptied the row
             // model, so the lists are shown again from that transaction's state.
-            resume([&] { RefreshLists(); });
+            RefreshKeepingInfoText(infoUnwritten);
+        } else if (!PendingRows.empty() || infoUnwritten) {
+            // What could be written is saved; what could not (the user has been told) stays
+            // in the window, marked, for a later save: neither the window nor the database
+            // is left. The editor goes on inside a new transaction.
+            resume([&] {
+                if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+                    g.DefaultWorkspace->BeginTrans();
+            });
+            RefreshKeepingInfoText(infoUnwritten);
+        } else {
+            g.DataChanged = false;
+            result = true;
         }
         break;
+    }
     case gui::vbNo:
+        // The rows no write could take are given up with the rest.
+        PendingRows.clear();
         resume([&] {
             if (g.DefaultWorkspace)
                 g.DefaultWorkspace->Rollback();
@@ -140,6 +147,8 @@ void Translate::mOpen_Click()
 
     if (opened) {
         g.WorkItemFile = chosen;
+        // Rows kept from the previous database's write-backs belong to it.
+        PendingRows.clear();
         resume([&] { ReopenDatabase(); });
         resume([&] { Items(); });
         resume([&] { LoadLanguages(); });

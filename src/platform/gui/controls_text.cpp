@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QValidator>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace platform::gui {
 
@@ -22,6 +25,32 @@ Qt::Alignment LabelAlignment(int alignment)
     default: return Qt::AlignLeft | Qt::AlignTop;
     }
 }
+
+// The limit of a text box counts characters, not UTF-16 units: an emoji is one character.
+int Characters(const QString& text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return n;
+}
+
+// The typed limit of a single-line box. The text the program sets is never validated
+// (QLineEdit does not validate setText), so it stays whole; typing is refused only when it
+// would make the text longer than the limit and longer than it is.
+class LimitValidator : public QValidator {
+public:
+    LimitValidator(std::function<bool(const QString&)> refused, QObject* parent)
+        : QValidator(parent), refused_(std::move(refused))
+    {
+    }
+    State validate(QString& input, int& /*pos*/) const override { return refused_(input) ? Invalid : Acceptable; }
+
+private:
+    std::function<bool(const QString&)> refused_;
+};
 
 bool IsCrLf(const QString& text, qsizetype i)
 {
@@ -189,7 +218,7 @@ void TextBox::TextChanged()
         now = edit->toPlainText();
         if (lineBreak_ != QLatin1String("\n"))
             now.replace(QLatin1Char('\n'), lineBreak_);
-        if (maxLength_ > 0 && now.size() > maxLength_) {
+        if (maxLength_ > 0 && Characters(now) > maxLength_ && Characters(now) > Characters(text_)) {
             // Typing beyond the limit is refused.
             settingText_ = true;
             edit->setPlainText(text_);
@@ -244,8 +273,23 @@ void TextBox::SetMaxLength(int n)
     if (n < 0)
         ThrowInvalidValue();
     maxLength_ = n;
-    if (!multiLine_)
-        static_cast<QLineEdit*>(widget_.data())->setMaxLength(n == 0 ? 32767 : n);
+    if (multiLine_)
+        return;
+    auto* edit = static_cast<QLineEdit*>(widget_.data());
+    // QLineEdit's own limit counts UTF-16 units and cuts the text the program sets as well.
+    if (edit->validator())
+        delete edit->validator();
+    edit->setValidator(nullptr);
+    if (n > 0) {
+        edit->setValidator(new LimitValidator(
+            [this](const QString& input) {
+                if (settingText_)
+                    return false;
+                const int now = Characters(input);
+                return now > maxLength_ && now > Characters(text_);
+            },
+            edit));
+    }
 }
 
 void TextBox::SetLocked(bool v)

@@ -295,7 +295,9 @@ TEST(TextBoxProperties, LockedMaxLengthScrollBarsAndSelection)
     ASSERT_TRUE(edit);
     box.SetMaxLength(255);
     EXPECT_EQ(box.MaxLength(), 255);
-    EXPECT_EQ(edit->maxLength(), 255);
+    // Enforced on typing, in characters; QLineEdit's own limit would count UTF-16 units and
+    // cut the texts the program sets as well.
+    EXPECT_NE(edit->validator(), nullptr);
     box.SetLocked(true);
     EXPECT_TRUE(box.Locked());
     EXPECT_TRUE(edit->isReadOnly());
