@@ -5,6 +5,9 @@
 #include "formats_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -360,6 +363,35 @@ TEST_F(AsciiImport, StoresThatFailAreCountedAndToldAndTheOthersStay)
     EXPECT_EQ(prompter.Messages()[1].Icon, vbCritical);
     EXPECT_EQ(Item("Main", "Save"), "neu");
     EXPECT_EQ(Item("Main", "Quit"), "alt");
+}
+
+TEST_F(AsciiImport, RowsRefusedForALockHeldElsewhereAreCountedWithoutAWaitForEach)
+{
+    QStringList body{"", "~~[Main", ""};
+    for (int i = 0; i < 10; ++i) {
+        work.AddItem("Main", QString::number(i), {{"German", "alt"}});
+        body << "~~~" + QString::number(i) << "neu" << "";
+    }
+    OpenWork();
+    auto& workspace = platform::dao::Workspace::Default();
+    const int previousTimeout = workspace.BusyTimeout();
+    workspace.SetBusyTimeout(200); // the import reopens the database: it waits this long
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(work.Path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prompter.AnswerMsgBox(vbOK);
+    QElapsedTimer timer;
+    timer.start();
+    const exchange::Counts counts = Import(File(body));
+    const qint64 elapsed = timer.elapsed();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    workspace.SetBusyTimeout(previousTimeout);
+    EXPECT_EQ(counts.Items, 0);
+    EXPECT_EQ(outcome.Unstored, 10);
+    EXPECT_LT(elapsed, 5 * 200); // at most one wait, not one per row
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_TRUE(prompter.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 10"));
 }
 
 TEST_F(AsciiImport, AFileThatCannotBeReadIsToldByName)

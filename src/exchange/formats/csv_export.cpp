@@ -51,6 +51,10 @@ QString Cell(Format format, const QString& cell, bool last)
 QString Row(Format format, const QStringList& cells)
 {
     QString line;
+    qsizetype size = 0;
+    for (const QString& cell : cells)
+        size += cell.size() + 4;
+    line.reserve(size);
     for (qsizetype i = 0; i < cells.size(); ++i)
         line += Cell(format, cells[i], i + 1 == cells.size());
     return line;
@@ -85,6 +89,7 @@ public:
     void Start(int total)
     {
         total_ = total;
+        ofTotal_ = of_ + QString::number(total_);
         // The walk can find more rows than the count (form keys that differ only in case
         // each match the other's rows): the table then grows beyond this size.
         table_.reserve(static_cast<std::size_t>(total));
@@ -97,14 +102,14 @@ public:
     {
         ++readCount_;
         progress_.SetValue(0, BarValue(readCount_, total_));
-        progress_.SetLabel(0, read_ + QString::number(readCount_) + of_ + QString::number(total_));
+        progress_.SetLabel(0, read_ + QString::number(readCount_) + ofTotal_);
     }
 
     void Found(QStringList cells)
     {
         ++foundCount_;
         progress_.SetValue(1, BarValue(foundCount_, total_));
-        progress_.SetLabel(1, found_ + QString::number(foundCount_) + of_ + QString::number(total_));
+        progress_.SetLabel(1, found_ + QString::number(foundCount_) + ofTotal_);
         table_.push_back(std::move(cells));
     }
 
@@ -137,7 +142,7 @@ private:
     Format format_;
     const ExchangeChoice& choice_;
     Progress& progress_;
-    QString read_, found_, of_;
+    QString read_, found_, of_, ofTotal_;
     QString source_, destination_;
     int total_ = 0;
     long long readCount_ = 0;
