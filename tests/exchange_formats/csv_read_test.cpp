@@ -52,6 +52,29 @@ TEST_F(Recognition, AMissingFileGivesTheEmptyTextAndKeepsThePointer)
     EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
 }
 
+TEST_F(Recognition, TheFilesThisSystemWrites)
+{
+    const QString data = QStringLiteral(ZAV_TEST_DATA_DIR) + u'/';
+    struct Case {
+        const char* file;
+        const char* format;
+        const char* language;
+    };
+    for (const Case& c : {Case{"export_ascii.txt", "ASCII", "German"}, Case{"export_text.csv", "TEXT", "German"},
+                          Case{"export_form.csv", "FORM", "-"}, Case{"export_info.csv", "INFO", "-"}}) {
+        SCOPED_TRACE(c.file);
+        QString language = QStringLiteral("-");
+        EXPECT_EQ(exchange::CheckFormat(data + QString::fromLatin1(c.file), language), QString::fromLatin1(c.format));
+        EXPECT_EQ(language, QString::fromLatin1(c.language));
+    }
+    // Without its first line the items file still names the product, but no format.
+    QByteArray items = Bytes(data + "export_ascii.txt");
+    items.remove(0, items.indexOf("\r\n") + 2);
+    QString language = QStringLiteral("-");
+    EXPECT_EQ(exchange::CheckFormat(files.WriteFile("cut.txt", items), language), "UNKNOWN");
+    EXPECT_EQ(language, "-");
+}
+
 TEST(SplitLine, FieldsAtUnprotectedSemicolons)
 {
     struct Case {
@@ -99,6 +122,14 @@ TEST_F(CsvReading, FromTheColumnLineToTheFirstLineOfAnotherWidth)
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0], (QStringList{"FORM", "REFERENCE", "English", "German"}));
     EXPECT_EQ(table[1], (QStringList{"Main", "Save", "Save", "Sichern"}));
+}
+
+TEST_F(CsvReading, AFileTheExportWroteStopsAtItsFirstTextWithALineBreak)
+{
+    const auto table = exchange::ImportCSV(QStringLiteral(ZAV_TEST_DATA_DIR "/export_text.csv"));
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0], (QStringList{"FORM", "REFERENCE", "English", "German"}));
+    EXPECT_EQ(table[2], (QStringList{"Main", "Close", "Close <<<", ">>> Schließen <<<"}));
 }
 
 TEST_F(CsvReading, HeaderOnlyMissingAndHeaderless)
