@@ -21,9 +21,6 @@
 
 namespace exchange {
 
-// The form key of the dialog's interface texts, under which the formats look up theirs.
-inline const QString OptionsFormKey = QStringLiteral("Translate Options");
-
 struct Outcome {
     // The file could not be read or written (or the database failed while exporting); the
     // user has been told. An export leaves no file, or the old one unchanged.

@@ -16,6 +16,9 @@
 
 namespace exchange::detail {
 
+// The form key of the dialog's interface texts, under which the formats look up theirs.
+inline const QString OptionsFormKey = QStringLiteral("Translate Options");
+
 // The hourglass while a format works; the normal pointer afterwards, on every way out.
 class Hourglass {
 public:
