@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <bit>
 #include <cerrno>
@@ -85,8 +86,13 @@ struct TextFile::Impl {
     QString codePage;
     bool utf8 = true;
     QFile file;
+    std::unique_ptr<QSaveFile> replacement; // mode Replace: the temporary file renamed at Close()
     std::unique_ptr<Converter> converter; // code page <-> UTF-32, unused for UTF-8
     bool open = false;
+    QString lineEnd;
+    long long unmappable = 0;
+
+    QFileDevice& device() { return replacement ? static_cast<QFileDevice&>(*replacement) : file; }
 
     // Input: bytes read from the file and not yet handed out.
     QByteArray buffer;
@@ -151,7 +157,7 @@ struct TextFile::Impl {
         return QString::fromUcs4(out.data(), static_cast<qsizetype>(count));
     }
 
-    QByteArray encode(const QString& text) const
+    QByteArray encode(const QString& text, long long& unmappableCount) const
     {
         if (utf8)
             return text.toUtf8();
@@ -181,6 +187,7 @@ struct TextFile::Impl {
                 grow();
             *outPtr++ = '?';
             --outLeft;
+            ++unmappableCount;
             in += sizeof(uint);
             inLeft -= sizeof(uint);
         }
@@ -209,6 +216,10 @@ TextFile::TextFile(const QString& path, Mode mode) : impl_(std::make_unique<Impl
             throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for reading: it is a folder.").arg(path));
         if (!f.file.open(QIODevice::ReadOnly))
             throw Error(53, QStringLiteral("The file \"%1\" cannot be opened for reading: %2").arg(path, f.file.errorString()));
+    } else if (mode == Replace) {
+        f.replacement = std::make_unique<QSaveFile>(path);
+        if (!f.replacement->open(QIODevice::WriteOnly))
+            throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.replacement->errorString()));
     } else {
         if (!f.file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.file.errorString()));
@@ -218,21 +229,22 @@ TextFile::TextFile(const QString& path, Mode mode) : impl_(std::make_unique<Impl
 
 TextFile::~TextFile()
 {
-    // Closing here cannot report a failure; callers that care call Close().
-    if (impl_->open)
+    // Closing here cannot report a failure; callers that care call Close(). A replacement
+    // never closed is thrown away with its QSaveFile, leaving the target as it was.
+    if (impl_->open && !impl_->replacement)
         impl_->file.close();
 }
 
 void TextFile::Write(const QString& text, bool newline)
 {
     Impl& f = *impl_;
-    if (!f.open || f.mode != Output)
+    if (!f.open || f.mode == Input)
         throw Error(54, QStringLiteral("The file \"%1\" is not open for writing.").arg(f.path));
-    QByteArray bytes = f.encode(text);
+    QByteArray bytes = f.encode(text, f.unmappable);
     if (newline)
         bytes += "\r\n";
-    if (f.file.write(bytes) != bytes.size())
-        throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.file.errorString()));
+    if (f.device().write(bytes) != bytes.size())
+        throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.device().errorString()));
 }
 
 QString TextFile::ReadLine()
@@ -248,15 +260,20 @@ QString TextFile::ReadLine()
         if (cr < 0) {
             line.append(f.buffer.constData() + f.pos, f.buffer.size() - f.pos);
             f.pos = f.buffer.size();
-            if (!f.fill())
-                break; // the last line, without a line end
+            if (!f.fill()) {
+                f.lineEnd.clear(); // the last line, without a line end
+                break;
+            }
             continue;
         }
         line.append(f.buffer.constData() + f.pos, cr - f.pos);
         f.pos = cr + 1;
         // A LF right after the CR belongs to the line end, also across a buffer boundary.
-        if (f.fill() && f.buffer[f.pos] == '\n')
+        f.lineEnd = QStringLiteral("\r");
+        if (f.fill() && f.buffer[f.pos] == '\n') {
             ++f.pos;
+            f.lineEnd = QStringLiteral("\r\n");
+        }
         break;
     }
     return f.decode(line);
@@ -276,11 +293,26 @@ void TextFile::Close()
     if (!f.open)
         return;
     f.open = false;
+    if (f.replacement) {
+        if (!f.replacement->commit())
+            throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.replacement->errorString()));
+        return;
+    }
     const bool flushed = f.mode == Output ? f.file.flush() : true;
     const QString reason = f.file.errorString();
     f.file.close();
     if (!flushed)
         throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, reason));
+}
+
+QString TextFile::LineEnd() const
+{
+    return impl_->lineEnd;
+}
+
+long long TextFile::Unmappable() const
+{
+    return impl_->unmappable;
 }
 
 } // namespace platform::textfile

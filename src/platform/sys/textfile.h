@@ -11,8 +11,11 @@ namespace platform::textfile {
 
 class TextFile {
 public:
-    enum Mode { Input, Output };
-    // Output replaces the file. A file that cannot be opened throws platform::Error.
+    enum Mode { Input, Output, Replace };
+    // Output replaces the file. Replace writes to a temporary file in the same folder that
+    // Close() renames over the target once all of it is written: until then, and when the file
+    // is never closed or its writing fails, the target stays as it was. A file that cannot be
+    // opened throws platform::Error.
     TextFile(const QString& path, Mode mode);
     ~TextFile();
     TextFile(const TextFile&) = delete;
@@ -24,6 +27,10 @@ public:
     // Reads one line: it ends at CR LF or at a CR alone; a lone LF belongs to the line.
     // Throws at the end of the file. A byte sequence the code page does not know reads as U+FFFD.
     QString ReadLine();
+    // How the line ReadLine() returned last ended: "\r\n", "\r", or empty at the end of the file.
+    QString LineEnd() const;
+    // The characters written as "?" so far, because the code page cannot hold them.
+    long long Unmappable() const;
     bool Eof() const;
     void Close();
 

@@ -1,0 +1,289 @@
+// The ASCII items file writer: a fixed head, then form names, screen texts by form and info
+// texts, each record behind a marker line that names its key.
+
+#include "exchange/formats/formats.h"
+#include "exchange/formats/formats_common.h"
+
+#include "core/itemdb.h"
+#include "platform/sys/app.h"
+
+#include <array>
+
+namespace exchange {
+
+using core::NullToEmpty;
+using core::QuoteText;
+using namespace detail;
+
+namespace {
+
+// The program's version: the major number with its sign position, ".", the minor number,
+// a blank and the revision in at least four digits.
+QString VersionText()
+{
+    const int major = platform::app::Major();
+    const int revision = platform::app::Revision();
+    QString text = NumberText(major) + u'.' + QString::number(platform::app::Minor()) + u' ';
+    if (revision < 0)
+        text += u'-';
+    text += QStringLiteral("%1").arg(revision < 0 ? -static_cast<long long>(revision) : revision, 4, 10, QLatin1Char('0'));
+    return text;
+}
+
+QStringList Head(const QString& language)
+{
+    return {
+        QStringLiteral("ZAV MOVRA 2000 ITEMS ASCII File Version ") + VersionText(),
+        QString(),
+        QStringLiteral("Please use the following rules:"),
+        QString(),
+        QStringLiteral("1. The file starts with the first line after this information section."),
+        QString(),
+        QStringLiteral("2. To change the language name choose a new name in the line after"),
+        QStringLiteral("   the code LANGUAGE followed by the \"=\" character."),
+        QString(),
+        QStringLiteral("3. The lines starting with 3 special characters are MOVRA reference lines."),
+        QStringLiteral("   Do not modify any of these lines!!!"),
+        QString(),
+        QStringLiteral("~~(   The following text are all form names"),
+        QStringLiteral("~~[   The following text is the text name for each form"),
+        QStringLiteral("~~{   The following text is the infotext name"),
+        QStringLiteral("~~>   The following text is the infotext in English  <~~"),
+        QStringLiteral("~~~   The following text is the reference text"),
+        QString(),
+        QStringLiteral("4. Text lines which may be modified:"),
+        QString(),
+        QStringLiteral("All lines without special characters can be modified - single lines only"),
+        QStringLiteral("All lines with a single '~' can be modified - single lines only"),
+        QStringLiteral(">>>  <<<  Text between these characters can be modified with multiple lines"),
+        QString(),
+        QStringLiteral("5. All special 3-character-groups ~~~, >>> etc. must remain!!"),
+        QString(),
+        QString(74, u'='),
+        QStringLiteral("End of information area."),
+        QString(),
+        QString(),
+        QString(),
+        QStringLiteral("LANGUAGE= ") + language,
+        QString(),
+        QString(),
+    };
+}
+
+// An empty value is written as "~".
+QString Value(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("~") : text;
+}
+
+// Whether the option admits a row whose text in the language is empty or not.
+bool Admits(int option, bool empty)
+{
+    switch (option) {
+    case 0:
+        return empty;
+    case 1:
+        return !empty;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Abandon {};
+
+class Writer {
+public:
+    Writer(const QString& language, const ExchangeChoice& choice, Progress& progress)
+        : language_(language), choice_(choice), progress_(progress)
+    {
+    }
+
+    long long Run()
+    {
+        const bool forms = choice_.Kinds[FormNames];
+        const bool items = choice_.Kinds[ScreenTexts];
+        const bool infos = choice_.Kinds[InfoTexts];
+
+        // The counts of the ticked kinds give the bar's maximum; the screen texts are counted
+        // form by form, as they are walked.
+        const QString formQuery = QStringLiteral("select * from FormTable order by Forms");
+        const int formCount = CountRows(formQuery);
+        int itemCount = 0;
+        {
+            auto rs = Open(formQuery);
+            if (!rs->Bof()) {
+                rs->MoveFirst();
+                while (!rs->Eof()) {
+                    itemCount += CountRows(ItemQuery(NullToEmpty(rs->Value(QStringLiteral("Forms")))));
+                    rs->MoveNext();
+                }
+            }
+            rs->Close();
+        }
+        const QString infoQuery = QStringLiteral("select * from InfoTable order by Reference");
+        const int infoCount = CountRows(infoQuery);
+        max_ = (items ? itemCount : 0) + (forms ? formCount : 0) + (infos ? infoCount : 0);
+        progress_.SetMax(0, max_);
+        progress_.SetMax(1, max_);
+        counter_ = 0;
+        progress_.ShowProgress(0);
+
+        OutputFile out(choice_.FilePath);
+        for (const QString& line : Head(language_))
+            out.Write(line);
+        if (forms)
+            WriteForms(out, formQuery);
+        if (items)
+            WriteItems(out, formQuery);
+        if (infos)
+            WriteInfos(out, infoQuery);
+        return out.Close();
+    }
+
+private:
+    static QString ItemQuery(const QString& form)
+    {
+        return QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) + QStringLiteral(" order by Reference");
+    }
+
+    void Step()
+    {
+        ++counter_;
+        progress_.SetValue(0, BarValue(counter_, max_));
+    }
+
+    void MessageLoop()
+    {
+        progress_.DoEvents();
+        if (progress_.Abandoned())
+            throw Abandon();
+    }
+
+    void WriteForms(OutputFile& out, const QString& query)
+    {
+        auto rs = Open(query);
+        if (!rs->Bof()) {
+            rs->MoveFirst();
+            while (!rs->Eof()) {
+                const QString key = NullToEmpty(rs->Value(QStringLiteral("Forms")));
+                const QString name = NullToEmpty(rs->Value(language_));
+                Step();
+                if (Admits(choice_.Option, name.isEmpty())) {
+                    out.Write(QStringLiteral("~~(") + key);
+                    out.Write(Value(name));
+                    out.Write(QString());
+                }
+                rs->MoveNext();
+                MessageLoop();
+            }
+        }
+        rs->Close();
+    }
+
+    void WriteItems(OutputFile& out, const QString& query)
+    {
+        auto forms = Open(query);
+        if (!forms->Bof()) {
+            forms->MoveFirst();
+            while (!forms->Eof()) {
+                const QString form = NullToEmpty(forms->Value(QStringLiteral("Forms")));
+                Step();
+                bool headWritten = false;
+                auto rs = Open(ItemQuery(form));
+                if (!rs->Bof()) {
+                    rs->MoveFirst();
+                    while (!rs->Eof()) {
+                        const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
+                        const QString text = NullToEmpty(rs->Value(language_));
+                        Step();
+                        if (Admits(choice_.Option, text.isEmpty())) {
+                            if (!headWritten) {
+                                out.Write(QString());
+                                out.Write(QStringLiteral("~~[") + form);
+                                out.Write(QString());
+                                headWritten = true;
+                            }
+                            out.Write(QStringLiteral("~~~") + reference);
+                            out.Write(Value(text));
+                            out.Write(QString());
+                        }
+                        rs->MoveNext();
+                        MessageLoop();
+                    }
+                }
+                rs->Close();
+                forms->MoveNext();
+                MessageLoop();
+            }
+        }
+        forms->Close();
+    }
+
+    void WriteInfos(OutputFile& out, const QString& query)
+    {
+        auto rs = Open(query);
+        if (!rs->Bof()) {
+            rs->MoveFirst();
+            while (!rs->Eof()) {
+                Step();
+                const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
+                const QString english = NullToEmpty(rs->Value(QStringLiteral("EnglishInfo")));
+                const QString title = NullToEmpty(rs->Value(language_));
+                const QString info = NullToEmpty(rs->Value(language_ + QStringLiteral("Info")));
+                // Judged on both values: "empty" when either is empty, "existing" when either is not.
+                const bool admitted = choice_.Option == 0   ? title.isEmpty() || info.isEmpty()
+                                      : choice_.Option == 1 ? !title.isEmpty() || !info.isEmpty()
+                                                            : choice_.Option == 2;
+                if (admitted) {
+                    out.Write(QStringLiteral("~~{") + reference);
+                    out.Write(QString());
+                    out.Write(QStringLiteral("~~>") + english + QStringLiteral("<~~"));
+                    out.Write(QString());
+                    out.Write(Value(title));
+                    out.Write(QString());
+                    out.Write(QStringLiteral(">>>") + info + QStringLiteral("<<<"));
+                    out.Write(QString());
+                }
+                rs->MoveNext();
+                MessageLoop();
+            }
+        }
+        rs->Close();
+    }
+
+    const QString& language_;
+    const ExchangeChoice& choice_;
+    Progress& progress_;
+    std::int64_t max_ = 0;
+    std::int64_t counter_ = 0;
+};
+
+} // namespace
+
+Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& progress)
+{
+    Outcome outcome;
+    {
+        Hourglass hourglass;
+        try {
+            outcome.Unmappable = Writer(language, choice, progress).Run();
+        } catch (const Abandon&) {
+            // The window is gone: nothing more is shown, and the unfinished file is dropped.
+            outcome.Abandoned = true;
+            return outcome;
+        } catch (const platform::Error& e) {
+            outcome.Failed = true;
+            progress.HideProgress();
+            TellWriteFailure(choice.FilePath, e);
+            return outcome;
+        }
+        progress.HideProgress();
+    }
+    if (outcome.Unmappable > 0)
+        TellUnmappable(choice.FilePath, outcome.Unmappable);
+    return outcome;
+}
+
+} // namespace exchange

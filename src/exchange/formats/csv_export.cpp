@@ -1,0 +1,278 @@
+// The three CSV exports: screen texts, form names and info texts of the main window's
+// source language beside the chosen one, gathered first into a table and written in one
+// pass, so that an export that finds nothing never touches the file.
+
+#include "exchange/formats/formats.h"
+#include "exchange/formats/formats_common.h"
+
+#include "core/itemdb.h"
+#include "core/main_window_host.h"
+
+#include <vector>
+
+namespace exchange {
+
+using core::NullToEmpty;
+using core::QuoteText;
+using namespace detail;
+
+namespace {
+
+enum class Format { Text, Form, Info };
+
+bool NeedsQuotes(Format format, const QString& cell)
+{
+    if (cell.contains(u',') || cell.contains(u'"') || cell.contains(u';'))
+        return true;
+    // A line feed forces quotes in the text and info formats only.
+    return format != Format::Form && cell.contains(u'\n');
+}
+
+// A cell and the separator after it. Inner double quotes stay as they are.
+QString Cell(Format format, const QString& cell, bool last)
+{
+    const bool quoted = NeedsQuotes(format, cell);
+    QString out = quoted ? u'"' + cell + u'"' : cell;
+    switch (format) {
+    case Format::Text:
+        out += quoted ? QStringLiteral("; ") : QStringLiteral(";");
+        break;
+    case Format::Form:
+        if (!last)
+            out += QStringLiteral(" ;");
+        break;
+    case Format::Info:
+        out += u';';
+        break;
+    }
+    return out;
+}
+
+QString Row(Format format, const QStringList& cells)
+{
+    QString line;
+    qsizetype size = 0;
+    for (const QString& cell : cells)
+        size += cell.size() + 4;
+    line.reserve(size);
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        line += Cell(format, cells[i], i + 1 == cells.size());
+    return line;
+}
+
+bool Selected(int option, bool empty)
+{
+    return option == 0 ? empty : option == 1 ? !empty : option == 2;
+}
+
+struct Abandon {};
+
+// What the three writers share: the progress texts, both bars, the table and the file.
+class CsvWriter {
+public:
+    CsvWriter(Format format, const ExchangeChoice& choice, Progress& progress)
+        : format_(format), choice_(choice), progress_(progress)
+    {
+        read_ = Text(QStringLiteral("Read:")) + u' ';
+        found_ = Text(QStringLiteral("Found:")) + u' ';
+        of_ = u' ' + Text(QStringLiteral("of")) + u' ';
+        if (core::MainWindowHost* host = core::mainWindowHost())
+            source_ = host->SourceLanguage();
+        destination_ = choice.Language;
+    }
+
+    const QString& Source() const { return source_; }
+    const QString& Destination() const { return destination_; }
+    int Option() const { return choice_.Option; }
+
+    // Sizes the table for the rows counted and shows both bars.
+    void Start(int total)
+    {
+        total_ = total;
+        ofTotal_ = of_ + QString::number(total_);
+        // The walk can find more rows than the count (form keys that differ only in case
+        // each match the other's rows): the table then grows beyond this size.
+        table_.reserve(static_cast<std::size_t>(total));
+        progress_.SetMax(0, total_);
+        progress_.SetMax(1, total_);
+        progress_.ShowProgress(-1);
+    }
+
+    void Read()
+    {
+        ++readCount_;
+        progress_.SetValue(0, BarValue(readCount_, total_));
+        progress_.SetLabel(0, read_ + QString::number(readCount_) + ofTotal_);
+    }
+
+    void Found(QStringList cells)
+    {
+        ++foundCount_;
+        progress_.SetValue(1, BarValue(foundCount_, total_));
+        progress_.SetLabel(1, found_ + QString::number(foundCount_) + ofTotal_);
+        table_.push_back(std::move(cells));
+    }
+
+    void MessageLoop()
+    {
+        progress_.DoEvents();
+        if (progress_.Abandoned())
+            throw Abandon();
+    }
+
+    int Count() const { return static_cast<int>(table_.size()); }
+
+    // Writes the head and the table; nothing at all when nothing was found.
+    long long WriteFile(const QString& file, const QString& head1, const QString& head5)
+    {
+        if (table_.empty())
+            return 0;
+        OutputFile out(file);
+        out.Write(head1);
+        out.Write(QString());
+        out.Write(QStringLiteral("*** DO NOT EDIT THE HEADLINES AND THE COLUMNS FORM AND REFERENCE ***"));
+        out.Write(QString());
+        out.Write(head5);
+        for (const QStringList& cells : table_)
+            out.Write(Row(format_, cells));
+        return out.Close();
+    }
+
+private:
+    Format format_;
+    const ExchangeChoice& choice_;
+    Progress& progress_;
+    QString read_, found_, of_, ofTotal_;
+    QString source_, destination_;
+    int total_ = 0;
+    long long readCount_ = 0;
+    long long foundCount_ = 0;
+    std::vector<QStringList> table_;
+};
+
+// Runs one writer's walk and file, with the failures and the end every writer shares.
+template <class Walk>
+Outcome Run(Format format, int& count, const QString& file, const ExchangeChoice& choice, Progress& progress, Walk walk)
+{
+    count = 0;
+    Outcome outcome;
+    try {
+        CsvWriter writer(format, choice, progress);
+        outcome.Unmappable = walk(writer);
+        count = writer.Count();
+    } catch (const Abandon&) {
+        outcome.Abandoned = true;
+        return outcome;
+    } catch (const platform::Error& e) {
+        count = 0;
+        outcome.Failed = true;
+        progress.HideProgress();
+        TellWriteFailure(file, e);
+        return outcome;
+    }
+    progress.HideProgress();
+    if (outcome.Unmappable > 0)
+        TellUnmappable(file, outcome.Unmappable);
+    return outcome;
+}
+
+} // namespace
+
+Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress)
+{
+    return Run(Format::Text, count, file, choice, progress, [&](CsvWriter& w) {
+        w.Start(CountRows(QStringLiteral("select Reference from ItemTable")));
+        auto forms = Open(QStringLiteral("select * from FormTable order by Forms"));
+        if (!forms->Bof()) {
+            forms->MoveFirst();
+            while (!forms->Eof()) {
+                const QString form = NullToEmpty(forms->Value(QStringLiteral("Forms")));
+                auto rs = Open(QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) +
+                               QStringLiteral(" order by Reference"));
+                if (!rs->Bof()) {
+                    rs->MoveFirst();
+                    while (!rs->Eof()) {
+                        const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
+                        if (!reference.isEmpty()) {
+                            w.Read();
+                            const QString source = NullToEmpty(rs->Value(w.Source()));
+                            if (!source.isEmpty() && source != QStringLiteral(".")) {
+                                const QString destination = NullToEmpty(rs->Value(w.Destination()));
+                                if (Selected(w.Option(), destination.isEmpty()))
+                                    w.Found({form, reference, source, destination});
+                            }
+                        }
+                        rs->MoveNext();
+                        w.MessageLoop();
+                    }
+                }
+                rs->Close();
+                forms->MoveNext();
+                w.MessageLoop();
+            }
+        }
+        forms->Close();
+        return w.WriteFile(file, QStringLiteral("ZAV MOVRA ITEMS TEXT Format 3.2"),
+                           QStringLiteral("FORM; REFERENCE; ") + w.Source() + QStringLiteral("; ") + w.Destination());
+    });
+}
+
+Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress)
+{
+    return Run(Format::Form, count, file, choice, progress, [&](CsvWriter& w) {
+        const QString query = QStringLiteral("select * from FormTable order by Forms");
+        w.Start(CountRows(query));
+        auto rs = Open(query);
+        if (!rs->Bof()) {
+            rs->MoveFirst();
+            while (!rs->Eof()) {
+                const QString form = NullToEmpty(rs->Value(QStringLiteral("Forms")));
+                const QString source = NullToEmpty(rs->Value(w.Source()));
+                const QString destination = NullToEmpty(rs->Value(w.Destination()));
+                w.Read();
+                if (Selected(w.Option(), destination.isEmpty()))
+                    w.Found({form, source, destination});
+                rs->MoveNext();
+                w.MessageLoop();
+            }
+        }
+        rs->Close();
+        return w.WriteFile(file, QStringLiteral("ZAV MOVRA ITEMS FORM Format 3.2"),
+                           QStringLiteral("REFERENCE; ") + w.Source() + QStringLiteral("; ") + w.Destination());
+    });
+}
+
+Outcome ExportCSVInfo(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress)
+{
+    return Run(Format::Info, count, file, choice, progress, [&](CsvWriter& w) {
+        const QString query = QStringLiteral("select * from InfoTable order by Reference");
+        w.Start(CountRows(query));
+        auto rs = Open(query);
+        if (!rs->Bof()) {
+            rs->MoveFirst();
+            while (!rs->Eof()) {
+                w.Read();
+                const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
+                const QString sourceTitle = NullToEmpty(rs->Value(w.Source()));
+                const QString destinationTitle = NullToEmpty(rs->Value(w.Destination()));
+                const QString sourceInfo = NullToEmpty(rs->Value(w.Source() + QStringLiteral("Info")));
+                const QString destinationInfo = NullToEmpty(rs->Value(w.Destination() + QStringLiteral("Info")));
+                // Judged on both destination values: "empty" when either is empty, "existing"
+                // when either is not.
+                const bool selected = w.Option() == 0   ? destinationTitle.isEmpty() || destinationInfo.isEmpty()
+                                      : w.Option() == 1 ? !destinationTitle.isEmpty() || !destinationInfo.isEmpty()
+                                                        : w.Option() == 2;
+                if (selected)
+                    w.Found({reference, sourceTitle, destinationTitle, sourceInfo, destinationInfo});
+                rs->MoveNext();
+                w.MessageLoop();
+            }
+        }
+        rs->Close();
+        const QString languages = w.Source() + QStringLiteral("; ") + w.Destination();
+        return w.WriteFile(file, QStringLiteral("ZAV MOVRA ITEMS INFO Format 3.2"),
+                           QStringLiteral("REFERENCE; ") + languages + QStringLiteral("; ") + languages);
+    });
+}
+
+} // namespace exchange

@@ -1,0 +1,63 @@
+#pragma once
+
+// What the file formats share: the hourglass, recordsets on the work database, the
+// interface texts of the dialog, the messages that tell a failure, and the output file.
+
+#include "exchange/formats/formats.h"
+
+#include "core/globals.h"
+#include "platform/error.h"
+#include "platform/sys/textfile.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace exchange::detail {
+
+// The form key of the dialog's interface texts, under which the formats look up theirs.
+inline const QString OptionsFormKey = QStringLiteral("Translate Options");
+
+// The hourglass while a format works; the normal pointer afterwards, on every way out.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+// A recordset of its own on the work database; none open fails like a missing object.
+core::RecordsetPtr Open(const QString& source);
+// MoveLast and the row count: the full count of the query's rows.
+int CountRows(const QString& source);
+
+// An interface text of the dialog's form key.
+QString Text(const QString& key);
+// A number as the system prints it: a leading blank for the sign of a non-negative one.
+QString NumberText(long long value);
+// A progress value that never passes the bar's maximum: a bar shows a value above it full.
+std::int64_t BarValue(std::int64_t value, std::int64_t max);
+// Blanks removed at both ends (only blanks, as the files' rules say).
+QString TrimBlanks(const QString& text);
+
+// A message box under the normal pointer, whatever pointer is shown meanwhile.
+void Tell(const QString& text, int icon);
+void TellWriteFailure(const QString& file, const platform::Error& error);
+void TellReadFailure(const QString& file, const platform::Error& error);
+void TellUnmappable(const QString& file, long long characters);
+
+// The file an export writes: a temporary file beside the target, renamed over it by Close().
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path);
+    void Write(const QString& line) { file_.Write(line); }
+    // Renames the finished file over the target; returns the characters written as "?".
+    long long Close();
+
+private:
+    platform::textfile::TextFile file_;
+};
+
+} // namespace exchange::detail

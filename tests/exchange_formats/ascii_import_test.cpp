@@ -1,0 +1,409 @@
+// The ASCII items file reader: the header and language rules, the two questions, the three
+// ways of storing, the info records, the files written by the export and files edited by
+// hand, and what becomes of failures.
+
+#include "formats_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
+
+namespace {
+
+using formatstest::FormatsTest;
+using platform::gui::vbCancel;
+using platform::gui::vbCritical;
+using platform::gui::vbOK;
+using platform::gui::vbOKCancel;
+
+const QString Head = QStringLiteral("ZAV MOVRA 2000 ITEMS ASCII File Version  3.6 0201\r\n\r\nrules\r\n");
+
+class AsciiImport : public FormatsTest {
+protected:
+    // An items file for the language with this body after its two empty head lines.
+    QString File(const QStringList& body, const QString& language = QStringLiteral("German"))
+    {
+        QString text = Head + "LANGUAGE= " + language + "\r\n\r\n\r\n";
+        for (const QString& line : body)
+            text += line + "\r\n";
+        return files.WriteFile(QStringLiteral("items.txt"), text.toUtf8());
+    }
+
+    // Imports the file with the option and all kinds ticked, answering OK to the question.
+    exchange::Counts Import(const QString& file, int option = 3, int answer = vbOK)
+    {
+        prompter.AnswerMsgBox(answer);
+        choice = Choice(QStringLiteral("items.txt"), QString(), option);
+        choice.FilePath = file;
+        exchange::Counts counts;
+        outcome = exchange::Import(counts, choice, progress);
+        return counts;
+    }
+
+    // Throws the import away and begins afresh, as No at closing does.
+    static void Discard()
+    {
+        platform::dao::Workspace::Default().Rollback();
+        platform::dao::Workspace::Default().BeginTrans();
+    }
+
+    static QString Item(const QString& form, const QString& reference, const QString& language = QStringLiteral("German"))
+    {
+        return Seen("select * from ItemTable where Forms = " + core::QuoteText(form) +
+                        " and Reference = " + core::QuoteText(reference),
+                    language);
+    }
+    static QString Form(const QString& form)
+    {
+        return Seen("select * from FormTable where Forms = " + core::QuoteText(form), QStringLiteral("German"));
+    }
+    static QString Info(const QString& reference, const QString& column = QStringLiteral("German"))
+    {
+        return Seen("select * from InfoTable where Reference = " + core::QuoteText(reference), column);
+    }
+
+    exchange::ExchangeChoice choice;
+    exchange::Outcome outcome;
+};
+
+TEST_F(AsciiImport, WithoutTheHeaderOrTheLanguageLineNothingHappens)
+{
+    OpenWork();
+    for (const QByteArray& content : {QByteArray("LANGUAGE= German\r\n~~[Main\r\n~~~Save\r\nSichern\r\n"),
+                                      QByteArray("ZAV MOVRA ITEMS ASCII\r\n~~[Main\r\n~~~Save\r\nSichern\r\n"),
+                                      QByteArray("zav movra 2000 items ascii\r\nLANGUAGE= German\r\n"), QByteArray()}) {
+        SCOPED_TRACE(content.toStdString());
+        exchange::ExchangeChoice c = Choice("items.txt", "kept", 3);
+        files.WriteFile("items.txt", content);
+        exchange::Counts counts;
+        EXPECT_TRUE(exchange::Import(counts, c, progress).Ok());
+        EXPECT_EQ(c.Language, "kept");
+        EXPECT_EQ(counts.Items + counts.Forms + counts.Infos, 0);
+    }
+    EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_EQ(SeenCount("ItemTable"), 0);
+    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+}
+
+TEST_F(AsciiImport, AnExistingLanguageIsOverwrittenOnlyAfterOK)
+{
+    work.AddItem("Main", "Save", {{"German", "alt"}});
+    OpenWork();
+    const QString file = File({"", "~~[Main", "", "~~~Save", "neu", ""});
+    auto counts = Import(file, 3, vbCancel);
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    const auto& question = prompter.Messages()[0];
+    EXPECT_EQ(question.Prompt, "German exists. Dow you want to overwrite?");
+    EXPECT_EQ(question.Title, "Language exists in the database.");
+    EXPECT_EQ(question.Buttons, vbOKCancel);
+    EXPECT_EQ(question.Icon, 0);
+    EXPECT_EQ(counts.Items, 0);
+    EXPECT_EQ(Item("Main", "Save"), "alt");
+    EXPECT_EQ(choice.Language, "German");
+
+    counts = Import(file);
+    EXPECT_EQ(counts.Items, 1);
+    EXPECT_EQ(Item("Main", "Save"), "neu");
+}
+
+TEST_F(AsciiImport, ANewLanguageIsAddedAndDeletedAgainWhenRefused)
+{
+    work.AddItem("Main", "Save", {{"German", "Sichern"}});
+    OpenWork();
+    // No blank after "=": the first letter is lost.
+    files.WriteFile("items.txt", (Head + "LANGUAGE=XPolish\r\n\r\n\r\n\r\n~~[Main\r\n\r\n~~~Save\r\nZapisz\r\n\r\n").toUtf8());
+    auto counts = Import(files.FilePath("items.txt"), 3, vbCancel);
+    EXPECT_EQ(prompter.Messages()[0].Prompt, "Polish does not exist. Dow you want to add it to the database?");
+    EXPECT_EQ(prompter.Messages()[0].Title, "Language exists in the database.");
+    EXPECT_EQ(host.deleted, QStringList{"Polish"});
+    EXPECT_EQ(counts.Items, 0);
+
+    // Nothing ticked: the language is still added and the question still asked.
+    host.deleted.clear();
+    prompter.AnswerMsgBox(vbOK);
+    exchange::ExchangeChoice c = Choice("items.txt", "", 3);
+    c.FilePath = File({"", "~~[Main", "", "~~~Save", "Gem", ""}, "Danish");
+    c.Kinds = {false, false, false};
+    EXPECT_TRUE(exchange::Import(counts, c, progress).Ok());
+    EXPECT_EQ(c.Language, "Danish");
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_EQ(prompter.Messages()[1].Prompt, "Danish does not exist. Dow you want to add it to the database?");
+    EXPECT_TRUE(host.deleted.isEmpty());
+    EXPECT_EQ(counts.Items, 0);
+    EXPECT_EQ(Item("Main", "Save", "Danish"), "<null>");
+    EXPECT_EQ(Seen("select * from LanguageTable where Languages = \"Danish\"", "Languages"), "Danish");
+}
+
+TEST_F(AsciiImport, AnEmptyLanguageNameIsRefusedWithAMessage)
+{
+    OpenWork();
+    const QString file = File({""}, QString());
+    prompter.AnswerMsgBox(vbOK);
+    exchange::ExchangeChoice c = Choice("items.txt", "kept", 3);
+    c.FilePath = file;
+    exchange::Counts counts;
+    EXPECT_TRUE(exchange::Import(counts, c, progress).Failed);
+    EXPECT_EQ(c.Language, "");
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("LANGUAGE="));
+    EXPECT_EQ(Seen("select * from LanguageTable where Languages = \"\"", "Languages"), "<no row>");
+}
+
+TEST_F(AsciiImport, EachOptionFillsOverwritesOrAdds)
+{
+    work.AddForm("Filled", {{"German", "alt"}});
+    work.AddForm("Blank");
+    work.AddItem("Main", "Filled", {{"German", "alt"}});
+    work.AddItem("Main", "Blank");
+    work.AddInfo("Filled", {{"German", "altT"}, {"GermanInfo", "altI"}});
+    work.AddInfo("Half", {{"German", "altT"}});
+    OpenWork();
+    QStringList body;
+    for (const char* key : {"Blank", "Filled", "New"})
+        body << QStringLiteral("~~(%1").arg(key) << "neu" << "";
+    body << "" << "~~[Main" << "";
+    for (const char* key : {"Blank", "Filled", "New"})
+        body << QStringLiteral("~~~%1").arg(key) << "neu" << "";
+    for (const char* key : {"Filled", "Half", "New"})
+        body << QStringLiteral("~~{%1").arg(key) << "" << "~~>English<~~" << "" << "neuT" << "" << ">>>neuI<<<" << "";
+    const QString file = File(body);
+
+    struct Case {
+        int option;
+        int count;                       // of each kind
+        QString blank, filled, added;    // form name and screen text of each row afterwards
+        QString filledInfo[2], halfInfo[2], newInfo[2];
+    };
+    const Case cases[] = {
+        {0, 1, "neu", "alt", "<no row>", {"altT", "altI"}, {"altT", "neuI"}, {"<no row>", "<no row>"}},
+        {1, 2, "neu", "neu", "<no row>", {"neuT", "neuI"}, {"neuT", "neuI"}, {"<no row>", "<no row>"}},
+        {2, 1, "<null>", "alt", "neu", {"altT", "altI"}, {"altT", "<null>"}, {"neuT", "neuI"}},
+        {3, 3, "neu", "neu", "neu", {"neuT", "neuI"}, {"neuT", "neuI"}, {"neuT", "neuI"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const exchange::Counts counts = Import(file, c.option);
+        EXPECT_EQ(counts.Forms, c.count);
+        EXPECT_EQ(counts.Items, c.count);
+        EXPECT_EQ(counts.Infos, c.count);
+        EXPECT_EQ(Form("Blank"), c.blank);
+        EXPECT_EQ(Form("Filled"), c.filled);
+        EXPECT_EQ(Form("New"), c.added);
+        EXPECT_EQ(Item("Main", "Blank"), c.blank);
+        EXPECT_EQ(Item("Main", "Filled"), c.filled);
+        EXPECT_EQ(Item("Main", "New"), c.added);
+        EXPECT_EQ(Info("Filled"), c.filledInfo[0]);
+        EXPECT_EQ(Info("Filled", "GermanInfo"), c.filledInfo[1]);
+        EXPECT_EQ(Info("Half"), c.halfInfo[0]);
+        EXPECT_EQ(Info("Half", "GermanInfo"), c.halfInfo[1]);
+        EXPECT_EQ(Info("New"), c.newInfo[0]);
+        EXPECT_EQ(Info("New", "GermanInfo"), c.newInfo[1]);
+        Discard();
+    }
+    // No option chosen: nothing applies.
+    EXPECT_EQ(Import(file, -1).Items, 0);
+}
+
+TEST_F(AsciiImport, InfoRecords)
+{
+    work.AddInfo("I", {{"German", "altT"}, {"GermanInfo", "altI"}});
+    OpenWork();
+    struct Case {
+        const char* name;
+        QStringList record; // after "~~{I"
+        QString title, info;
+    };
+    const Case cases[] = {
+        {"one line", {"", "~~>E<~~", "", "Titel", "", ">>>Eine Zeile<<<", ""}, "Titel", "Eine Zeile"},
+        {"three lines with an empty one", {"", "~~>E<~~", "", "T", "", ">>>eins", "", "drei<<<", ""}, "T", "eins\r\n\r\ndrei"},
+        {"only the markers", {"", "~~>E<~~", "", "Titel", "", ">>><<<", ""}, "Titel", "altI"},
+        {"a ~ title", {"", "~~>E<~~", "", "~", "", ">>>Text<<<", ""}, "altT", "Text"},
+        {"English on several lines", {"", "~~>E1", "E2", "E3<~~", "", "~", "", ">>>Text<<<", ""}, "altT", "Text"},
+        // Edited by hand (no longer the export's shape): read by its markers.
+        {"by hand: one line", {"~~>E<~~", "Titel", ">>>Eine Zeile<<<"}, "Titel", "Eine Zeile"},
+        {"by hand: three lines", {"~~>E<~~", "T", ">>>eins", "", "drei<<<"}, "T", "eins\r\n\r\ndrei"},
+        {"by hand: English never a title", {"~~>E1", "E2", "E3<~~", ">>>Text<<<"}, "altT", "Text"},
+        {"by hand: ~ title", {"~~><~~", " ~ ", ">>>Text<<<"}, "altT", "Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const exchange::Counts counts = Import(File(QStringList{"~~{I"} + c.record), 1);
+        EXPECT_EQ(counts.Infos, 1);
+        EXPECT_EQ(Info("I"), c.title);
+        EXPECT_EQ(Info("I", "GermanInfo"), c.info);
+        Discard();
+    }
+}
+
+TEST_F(AsciiImport, AnEmptyFormNameDoesNotTakeTheFirstScreenText)
+{
+    work.AddForm("Main", {{"German", "Haupt"}});
+    OpenWork();
+    for (const QStringList& body : {QStringList{"~~(Main", "~", "", "", "~~[Main", "", "~~~Save", "Sichern", ""},
+                                    QStringList{"~~(Main", "~", "~~[Main", "~~~Save", "Sichern"}}) {
+        SCOPED_TRACE(body.join("|").toStdString());
+        const exchange::Counts counts = Import(File(body));
+        EXPECT_EQ(counts.Forms, 0);
+        EXPECT_EQ(counts.Items, 1);
+        EXPECT_EQ(Form("Main"), "Haupt");
+        EXPECT_EQ(Item("Main", "Save"), "Sichern");
+        Discard();
+    }
+}
+
+TEST_F(AsciiImport, TheLinesOfOneWrittenValueAreOneTextButSecondLinesByHandAreStoredAgain)
+{
+    OpenWork();
+    // As the export writes them: one value each, on several lines, marker strings included.
+    auto counts = Import(File({"~~(Main", "Haupt", "fenster", "", "", "~~[Main", "", "~~~Save", "eins", "", "zwei ~~~ <<<", "",
+                               "~~~Quit", ">>> Ende <<<", ""}));
+    EXPECT_EQ(counts.Forms, 1);
+    EXPECT_EQ(counts.Items, 2);
+    EXPECT_EQ(counts.Infos, 0);
+    EXPECT_EQ(Form("Main"), "Haupt\r\nfenster");
+    EXPECT_EQ(Item("Main", "Save"), "eins\r\n\r\nzwei ~~~ <<<");
+    EXPECT_EQ(Item("Main", "Quit"), ">>> Ende <<<");
+    EXPECT_EQ(SeenCount("InfoTable"), 0);
+    Discard();
+
+    // Edited by hand: each further content line is stored again.
+    counts = Import(File({"~~(Main", "Haupt", "Zweite", "~~[Main", "~~~Save", "eins", "zwei"}));
+    EXPECT_EQ(counts.Forms, 1);
+    EXPECT_EQ(counts.Items, 3);
+    EXPECT_EQ(Form("Main"), "Haupt");
+    EXPECT_EQ(Item("Main", ""), "Zweite"); // a screen text of the form, with the reference so far
+    EXPECT_EQ(Item("Main", "Save"), "zwei");
+}
+
+TEST_F(AsciiImport, LineEndsInsideAValueStayAsTheyWere)
+{
+    OpenWork();
+    files.WriteFile("items.txt", (Head + "LANGUAGE= German\r\n\r\n\r\n\r\n~~[Main\r\n\r\n~~~Save\r\na\rb\nc\r\n\r\n").toUtf8());
+    const exchange::Counts counts = Import(files.FilePath("items.txt"));
+    EXPECT_EQ(counts.Items, 1);
+    EXPECT_EQ(Item("Main", "Save"), "a\rb\nc");
+}
+
+TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndNeverFails)
+{
+    OpenWork();
+    const QString full = File({"~~(Main", "Haupt", "fenster", "", "", "~~[Main", "", "~~~Save", "eins", "zwei", "", "~~{I", "",
+                               "~~>E<~~", "", "Titel", "", ">>>Info", "Text<<<", ""});
+    const QByteArray bytes = Bytes(full);
+    prompter.AllowUnusedAnswers(); // files cut before their language line ask nothing
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        files.WriteFile("items.txt", bytes.left(cut));
+        const exchange::Counts counts = Import(full);
+        // Cut inside the language line, the name can be empty; that is refused.
+        EXPECT_TRUE(outcome.Ok() || choice.Language.isEmpty());
+        EXPECT_LE(counts.Items + counts.Forms + counts.Infos, 5);
+        Discard();
+    }
+    // Read by its markers: cut inside the info text, the record is not stored; each line of a
+    // text cut short is stored again.
+    files.WriteFile("items.txt", bytes.left(bytes.indexOf("Text<<<")));
+    exchange::Counts counts = Import(full);
+    EXPECT_EQ(counts.Infos, 0);
+    EXPECT_EQ(Item("Main", "Save"), "zwei");
+    Discard();
+    files.WriteFile("items.txt", bytes.left(bytes.indexOf("zwei")));
+    counts = Import(full);
+    EXPECT_EQ(Item("Main", "Save"), "eins");
+}
+
+TEST_F(AsciiImport, RowsGoIntoTheOpenTransactionAndSetDataChanged)
+{
+    work.AddItem("Main", "Save", {{"German", "alt"}});
+    OpenWork();
+    const exchange::Counts counts = Import(File({"", "~~[Main", "", "~~~Save", "neu", "", "~~~Quit", "Ende", ""}));
+    EXPECT_EQ(counts.Items, 2);
+    EXPECT_TRUE(core::g.DataChanged);
+    EXPECT_EQ(Item("Main", "Save"), "neu");
+    // Nothing committed: on disk the old text, and no new row.
+    EXPECT_EQ(work.Value("select German from ItemTable where Reference = 'Save'").toString(), "alt");
+    EXPECT_EQ(work.Value("select count(*) from ItemTable").toInt(), 1);
+    Discard();
+    EXPECT_EQ(Item("Main", "Save"), "alt");
+    EXPECT_EQ(Item("Main", "Quit"), "<no row>");
+}
+
+TEST_F(AsciiImport, ProgressCountsTheNonEmptyLines)
+{
+    OpenWork();
+    const QString file = File({"", "~~[Main", "", "~~~Save", "neu", ""});
+    Import(file);
+    EXPECT_EQ(progress.shown, QList<int>{0});
+    // The head's two lines and the language line, then the body's three.
+    EXPECT_EQ(progress.max[0], 6);
+    EXPECT_EQ(progress.max[1], 6);
+    EXPECT_EQ(progress.values[0], 2 + 6); // one step per line after the language line
+    EXPECT_FALSE(progress.aboveMax);
+    EXPECT_EQ(progress.doEvents, 0);
+    EXPECT_EQ(progress.hidden, 1);
+    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+}
+
+TEST_F(AsciiImport, StoresThatFailAreCountedAndToldAndTheOthersStay)
+{
+    work.AddItem("Main", "Save", {{"German", "alt"}});
+    work.AddItem("Main", "Quit", {{"German", "alt"}});
+    work.Exec("create trigger refuse before update on ItemTable when new.German = 'boom' "
+              "begin select raise(abort, 'refused by a trigger'); end");
+    OpenWork();
+    prompter.AnswerMsgBox(vbOK);
+    const exchange::Counts counts = Import(File({"", "~~[Main", "", "~~~Quit", "boom", "", "~~~Save", "neu", ""}));
+    EXPECT_EQ(counts.Items, 1);
+    EXPECT_EQ(outcome.Unstored, 1);
+    EXPECT_TRUE(outcome.Ok());
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_TRUE(prompter.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 1"));
+    EXPECT_TRUE(prompter.Messages()[1].Prompt.contains("refused by a trigger"));
+    EXPECT_EQ(prompter.Messages()[1].Icon, vbCritical);
+    EXPECT_EQ(Item("Main", "Save"), "neu");
+    EXPECT_EQ(Item("Main", "Quit"), "alt");
+}
+
+TEST_F(AsciiImport, RowsRefusedForALockHeldElsewhereAreCountedWithoutAWaitForEach)
+{
+    QStringList body{"", "~~[Main", ""};
+    for (int i = 0; i < 10; ++i) {
+        work.AddItem("Main", QString::number(i), {{"German", "alt"}});
+        body << "~~~" + QString::number(i) << "neu" << "";
+    }
+    OpenWork();
+    auto& workspace = platform::dao::Workspace::Default();
+    const int previousTimeout = workspace.BusyTimeout();
+    workspace.SetBusyTimeout(200); // the import reopens the database: it waits this long
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(work.Path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prompter.AnswerMsgBox(vbOK);
+    QElapsedTimer timer;
+    timer.start();
+    const exchange::Counts counts = Import(File(body));
+    const qint64 elapsed = timer.elapsed();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    workspace.SetBusyTimeout(previousTimeout);
+    EXPECT_EQ(counts.Items, 0);
+    EXPECT_EQ(outcome.Unstored, 10);
+    EXPECT_LT(elapsed, 5 * 200); // at most one wait, not one per row
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_TRUE(prompter.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 10"));
+}
+
+TEST_F(AsciiImport, AFileThatCannotBeReadIsToldByName)
+{
+    OpenWork();
+    prompter.AnswerMsgBox(vbOK);
+    exchange::ExchangeChoice c = Choice("folder.txt", "", 3);
+    QDir(files.Path()).mkdir("folder.txt");
+    exchange::Counts counts;
+    EXPECT_TRUE(exchange::Import(counts, c, progress).Failed);
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(c.FilePath));
+}
+
+} // namespace
