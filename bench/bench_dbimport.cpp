@@ -136,6 +136,9 @@ double RawPreview(std::vector<Selected>& selected)
                        "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
                        -1, &find, nullptr);
     selected.clear();
+    // One read transaction for the look-ups, as the engine holds inside the open transaction
+    // (otherwise every look-up would lock the file and check it for changes anew).
+    sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr);
     while (sqlite3_step(walk) == SQLITE_ROW) {
         const auto text = [&](int c) {
             return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(walk, c)), sqlite3_column_bytes(walk, c));
@@ -157,6 +160,7 @@ double RawPreview(std::vector<Selected>& selected)
     }
     sqlite3_finalize(walk);
     sqlite3_finalize(find);
+    sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(work);
     sqlite3_close(source);
     return Seconds(start);

@@ -4,6 +4,7 @@
 #include "core/routines.h"
 #include "platform/error.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -34,6 +35,23 @@ QPixmap WindowIcon()
     p.drawLine(20, 4, 20, 28);
     p.end();
     return pixmap;
+}
+
+// The lines of a text: "\r\n", "\r" and "\n" each break a line.
+int LineCount(const QString& text)
+{
+    int lines = 1;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == QLatin1Char('\r')) {
+            ++lines;
+            if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (text[i] == QLatin1Char('\n')) {
+            ++lines;
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -185,10 +203,25 @@ void ShowItems::ResizeFlxGrid()
     const int rows = ListData.Rows();
     const bool item = ListKind == QLatin1String("ITEM");
     resume([&] {
+        // Within one fitting each distinct text is measured once (form keys and references
+        // repeat over many rows). A text is as tall as its lines: TextHeight gives every line
+        // the height of the font's line.
+        QHash<QString, double> widths;
+        const auto width = [&](const QString& text) {
+            if (text.isEmpty())
+                return 0.0;
+            auto found = widths.constFind(text);
+            if (found == widths.constEnd())
+                found = widths.insert(text, TextWidth(text));
+            return found.value();
+        };
+        const double lineHeight = TextHeight(QString());
+        const auto height = [&](const QString& text) { return LineCount(text) * lineHeight; };
+
         for (int c = 1; c <= fields; ++c) {
             double widest = 0;
             for (int r = 1; r <= rows; ++r)
-                widest = std::max(widest, TextWidth(ListData(c, r)));
+                widest = std::max(widest, width(ListData(c, r)));
             if (widest > 0) {
                 const int col = !item ? c - 1 : c == 1 ? 1 : c == 2 ? 0 : c - 1;
                 flxGrid.SetColWidth(col, widest + 100);
@@ -197,7 +230,7 @@ void ShowItems::ResizeFlxGrid()
         for (int r = 1; r <= rows; ++r) {
             double tallest = 0;
             for (int c = 1; c <= fields; ++c)
-                tallest = std::max(tallest, TextHeight(ListData(c, r)));
+                tallest = std::max(tallest, height(ListData(c, r)));
             if (tallest > 0)
                 flxGrid.SetRowHeight(r, tallest + 100);
         }
