@@ -64,9 +64,9 @@ ShowItems::ShowItems()
     SetIcon(WindowIcon());
     SetClientSize(9720, 8055);
 
+    lblShow.Move(135, 135, 1050, 195);
     lblShow.SetAutoSize(true);
     lblShow.SetCaption(QStringLiteral("Available items"));
-    lblShow.Move(135, 135, 1050, 195);
     lblShow.SetTabIndex(3);
 
     flxGrid.Move(135, 450, 9465, 7080);

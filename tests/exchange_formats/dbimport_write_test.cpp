@@ -3,6 +3,8 @@
 
 #include "exchange_formats/dbimport_fixture.h"
 
+#include <sqlite3.h>
+
 namespace dbimporttest {
 namespace {
 
@@ -162,6 +164,35 @@ TEST_F(DbWrite, RowsThatCannotBeWrittenAreCountedAndReportedOnceAfterTheWriting)
     EXPECT_EQ(work.Value("select count(*) from ItemTable"), 0);
     EXPECT_EQ(work.Value("select \"Low German\" from FormTable where Forms = 'Main'"), "Haupt");
     EXPECT_EQ(work.Value("select \"Low GermanInfo\" from InfoTable where Reference = 'a'"), "Text");
+}
+
+TEST_F(DbWrite, AWorkDatabaseLockedByAnotherProgramCountsEveryRowAndReportsOnce)
+{
+    for (int i = 1; i <= 12; ++i)
+        source.AddItem("Main", QStringLiteral("item%1").arg(i, 2, 10, QLatin1Char('0')), {{"German", "Text"}});
+    Preview(Choice(2));
+    ASSERT_EQ(results.counts[0], 12);
+
+    auto& workspace = platform::dao::Workspace::Default();
+    const int timeout = workspace.BusyTimeout();
+    workspace.SetBusyTimeout(0); // the reopened work database gives up at once
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(work.Path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    prompter.AnswerMsgBox(vbOK);
+    WriteStep(Choice(2));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    workspace.SetBusyTimeout(timeout);
+
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.startsWith("Rows that could not be written to the database: 12\r\n"));
+    EXPECT_EQ(progress.bars[0].label, "Write: 12 of 12");
+    EXPECT_TRUE(workspace.InTransaction());
+    Commit();
+    EXPECT_EQ(work.Value("select count(*) from ItemTable"), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
 
@@ -146,6 +147,18 @@ private:
     int startSize_ = 0;
 };
 
+// Narrow margins around the texts of cells and headers, so that a column made a little wider
+// than its widest text shows that text on one line.
+class GridStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_FocusFrameHMargin || metric == PM_HeaderMargin)
+            return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 } // namespace
 
 struct Grid::Impl {
@@ -174,9 +187,14 @@ struct Grid::Impl {
         }
         QVariant headerData(int section, Qt::Orientation orientation, int role) const override
         {
+            Impl& impl = *grid_->impl_;
+            // The header column holds the cells of column 0, aligned as that column is.
+            if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical && grid_->fixedCols_ > 0) {
+                const Qt::Alignment wrap = grid_->wordWrap_ ? Qt::Alignment(Qt::TextWordWrap) : Qt::Alignment();
+                return int(ToQtAlignment(impl.colAlignments[0]) | wrap);
+            }
             if (role != Qt::DisplayRole)
                 return QAbstractTableModel::headerData(section, orientation, role);
-            Impl& impl = *grid_->impl_;
             if (orientation == Qt::Horizontal)
                 return grid_->fixedRows_ > 0 ? DisplayText(impl.Cell(0, section + grid_->fixedCols_)) : QString();
             return grid_->fixedCols_ > 0 ? DisplayText(impl.Cell(section + grid_->fixedRows_, 0)) : QString();
@@ -232,6 +250,11 @@ Grid::Grid(Container* parent, const QString& name, int index)
     impl_->rowHeightSet.assign(2, false);
     impl_->colAlignments.assign(2, flexAlignGeneral);
     auto* table = static_cast<QTableView*>(widget_.data());
+    auto* style = new GridStyle;
+    style->setParent(table);
+    table->setStyle(style);
+    table->horizontalHeader()->setStyle(style);
+    table->verticalHeader()->setStyle(style);
     table->setModel(&impl_->model);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -522,6 +545,7 @@ void Grid::SetWordWrap(bool v)
     const Qt::Alignment wrap = v ? Qt::Alignment(Qt::TextWordWrap) : Qt::Alignment();
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter | wrap);
     table->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter | wrap);
+    table->verticalHeader()->viewport()->update();
     table->viewport()->update();
 }
 

@@ -89,6 +89,11 @@ TEST_F(GridModel, CellsWrittenAfterShowingAreShown)
     EXPECT_EQ(Table()->model()->headerData(0, Qt::Horizontal).toString(), "Reference");
     EXPECT_EQ(Table()->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
               int(Qt::AlignRight | Qt::AlignBottom));
+    // The fixed column's cells follow column 0's alignment, wrapped when the grid wraps.
+    grid.SetColAlignment(0, flexAlignLeftTop);
+    grid.SetWordWrap(true);
+    EXPECT_EQ(Table()->model()->headerData(0, Qt::Vertical, Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap));
 }
 
 TEST_F(GridModel, TheUserResizesColumnsAndRowsWithTheMouse)
