@@ -536,6 +536,8 @@ enum GridAlignments : int {
 // A grid with a fixed header row and first column (FixedRows and FixedCols are 0 or 1).
 // The grid keeps its cells; rows and columns start with 2 each. Column widths and row heights
 // read back as set while the user has not resized them; -1 restores the standard size.
+// The view shows the cells through a model, so 100,000 rows fill and size at once. With user
+// resizing, the fixed column and row are resized at the far edge of their header.
 class Grid : public Control {
 public:
     Grid(Container* parent, const QString& name, int index = -1);
@@ -561,8 +563,13 @@ public:
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment); // GridAlignments
 
+protected:
+    void Sync() override;
+
 private:
     void Rebuild();
+    void Flush();
+    void QueueFlush();
     int fixedRows_ = 1, fixedCols_ = 1;
     bool wordWrap_ = false;
     int allowUserResizing_ = 0;

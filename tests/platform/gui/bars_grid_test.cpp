@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,15 @@ protected:
         grid.SetCols(3);
         grid.SetRows(4);
     }
-    QTableWidget* Table() { return qobject_cast<QTableWidget*>(grid.Widget()); }
+    QTableView* Table() { return qobject_cast<QTableView*>(grid.Widget()); }
+    QString Header(int section, Qt::Orientation orientation)
+    {
+        return Table()->model()->headerData(section, orientation).toString();
+    }
+    QVariant Cell(int row, int col, int role = Qt::DisplayRole)
+    {
+        return Table()->model()->index(row, col).data(role);
+    }
     Form form{QStringLiteral("ShowItems")};
     Grid grid{&form, QStringLiteral("flxGrid")};
 };
@@ -141,19 +149,19 @@ TEST_F(Grids, CellsReadBackAndTheFixedRowAndColumnAreTheHeaders)
     EXPECT_THROW(grid.TextMatrix(4, 0), platform::Error);
     EXPECT_THROW(grid.SetTextMatrix(0, 3, "x"), platform::Error);
 
-    QTableWidget* table = Table();
-    EXPECT_EQ(table->rowCount(), 3);
-    EXPECT_EQ(table->columnCount(), 2);
-    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Reference");
-    EXPECT_EQ(table->verticalHeaderItem(0)->text(), "1 Main");
-    EXPECT_EQ(table->item(0, 0)->text(), "cmdOK");
+    QTableView* table = Table();
+    EXPECT_EQ(table->model()->rowCount(), 3);
+    EXPECT_EQ(table->model()->columnCount(), 2);
+    EXPECT_EQ(Header(0, Qt::Horizontal), "Reference");
+    EXPECT_EQ(Header(0, Qt::Vertical), "1 Main");
+    EXPECT_EQ(Cell(0, 0).toString(), "cmdOK");
 
     // Growing keeps the cells.
     grid.SetRows(6);
     grid.SetCols(4);
     EXPECT_EQ(grid.TextMatrix(1, 1), "cmdOK");
     EXPECT_EQ(grid.TextMatrix(3, 2), "line one\r\nline two");
-    EXPECT_EQ(Table()->horizontalHeaderItem(0)->text(), "Reference");
+    EXPECT_EQ(Header(0, Qt::Horizontal), "Reference");
 }
 
 TEST_F(Grids, ColumnWidthsAndRowHeightsInTwips)
@@ -190,7 +198,7 @@ TEST_F(Grids, WordWrapResizingAndAlignment)
     EXPECT_EQ(Table()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(Table()->verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(grid.ColAlignment(2), flexAlignLeftTop);
-    EXPECT_EQ(Table()->item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
+    EXPECT_EQ(Cell(0, 1, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignTop));
     EXPECT_THROW(grid.SetColAlignment(0, 10), platform::Error);
     EXPECT_THROW(grid.SetAllowUserResizing(4), platform::Error);
 }
@@ -201,9 +209,9 @@ TEST_F(Grids, NoFixedRowOrColumn)
     grid.SetTextMatrix(0, 0, "corner");
     grid.SetFixedRows(0);
     grid.SetFixedCols(0);
-    EXPECT_EQ(Table()->rowCount(), 4);
-    EXPECT_EQ(Table()->columnCount(), 3);
-    EXPECT_EQ(Table()->item(0, 0)->text(), "corner");
+    EXPECT_EQ(Table()->model()->rowCount(), 4);
+    EXPECT_EQ(Table()->model()->columnCount(), 3);
+    EXPECT_EQ(Cell(0, 0).toString(), "corner");
     EXPECT_TRUE(Table()->horizontalHeader()->isHidden());
     EXPECT_THROW(grid.SetFixedRows(2), platform::Error);
 }

@@ -1,0 +1,337 @@
+// The import from another item database beside raw SQLite doing the same work, in the same
+// run. The source is the generated database (100,000 screen texts, 500 forms, 5 languages);
+// the work database is a copy of it without every second row and with no German texts, so
+// that "Add and replace items" of German selects every source row: 50,000 absent (added) and
+// 50,000 present with an empty text (edited).
+//   Preview: ImportDb's preview of the screen texts (the source walked once after a count,
+//            one work query per row, the selected rows collected).
+//            Raw: the same walk of the source and the same look-up per row, rows collected.
+//   Write:   ImportDb's write step (AddLanguage's commit and reopening, then one query and
+//            one insert or update per row, left in the open transaction; rolled back after).
+//            Raw: one transaction with the same look-up and insert or update per row, rolled
+//            back.
+//   Viewer:  SetItems, LoadForm, showing and the first paint of the result viewer on the
+//            100,000 selected rows (no raw side: the target is absolute, under 1 s).
+// Reported: ours_ms, raw_ms and ratio = ours / raw. Target: ratio <= 3 for preview and write.
+
+#include "bench_data.h"
+#include "itemdb_maker.h"
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "exchange/formats/dbimport.h"
+#include "exchange/show_items.h"
+#include "platform/dao/dao.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Keeps what the dialog would show, as cheaply as a window's labels take it.
+class KeptProgress : public exchange::Progress {
+public:
+    void ShowProgress(int) override {}
+    void HideProgress() override {}
+    void SetMax(int, std::int64_t) override {}
+    void SetValue(int bar, std::int64_t value) override { values[size_t(bar)] = value; }
+    void SetLabel(int bar, const QString& caption) override { labels[size_t(bar)] = caption; }
+    std::array<std::int64_t, 2> values{};
+    std::array<QString, 2> labels;
+};
+
+class KeptResults : public exchange::ImportResults {
+public:
+    void ShowResults(int items, int, int) override { count = items; }
+    void EnableImport(bool) override {}
+    int count = 0;
+};
+
+struct Setup {
+    QTemporaryDir dir;
+    QString source, work, raw, program;
+    exchange::ImportTable items{3}, forms{2}, infos{3};
+};
+
+void Exec(const QString& path, const char* sql)
+{
+    sqlite3* db = bench::OpenRawDatabase(path, true, false);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+Setup& Data()
+{
+    static Setup* setup = [] {
+        auto* s = new Setup;
+        s->source = s->dir.filePath(QStringLiteral("source.mdb"));
+        s->work = s->dir.filePath(QStringLiteral("work.mdb"));
+        s->raw = s->dir.filePath(QStringLiteral("raw.mdb"));
+        s->program = s->dir.filePath(QStringLiteral("TranslateItems.mdb"));
+        bench::MakeBenchDatabase(s->source);
+        QFile::copy(s->source, s->work);
+        Exec(s->work, "DELETE FROM ItemTable WHERE rowid % 2 = 0; UPDATE ItemTable SET German = NULL; VACUUM");
+        QFile::copy(s->work, s->raw);
+        itemdb::Options options;
+        options.replace = true;
+        itemdb::Make(s->program, options);
+
+        auto& g = core::g;
+        g.DefaultWorkspace = &platform::dao::Workspace::Default();
+        g.CrLf = QStringLiteral("\r\n");
+        g.Language = g.AlternativeLanguage = QStringLiteral("English");
+        g.WorkItemFile = {s->dir.path(), QStringLiteral("work.mdb")};
+        g.WorkItemFileName = s->work;
+        core::OpenItemDatabase(s->program, g.ProgramItemDb);
+        core::OpenItemDatabase(s->work, g.WorkItemDb);
+        g.DefaultWorkspace->BeginTrans();
+        return s;
+    }();
+    return *setup;
+}
+
+exchange::ExchangeChoice Choice()
+{
+    exchange::ExchangeChoice choice;
+    choice.Kinds = {true, false, false};
+    choice.Option = 3;
+    choice.Language = QStringLiteral("German");
+    choice.FilePath = Data().source;
+    return choice;
+}
+
+struct Selected {
+    QByteArray reference, form, text;
+};
+
+// The raw preview: the source walked in the same order, the same look-up per row.
+double RawPreview(std::vector<Selected>& selected)
+{
+    const auto start = Clock::now();
+    sqlite3* source = bench::OpenRawDatabase(Data().source, false, true);
+    sqlite3* work = bench::OpenRawDatabase(Data().raw, false, true);
+    sqlite3_stmt* walk = nullptr;
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(source,
+                       "SELECT rowid, Forms, Reference, German FROM ItemTable ORDER BY Reference COLLATE ZAV_UNICASE",
+                       -1, &walk, nullptr);
+    sqlite3_prepare_v2(work,
+                       "SELECT rowid, Forms, Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE "
+                       "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
+                       -1, &find, nullptr);
+    selected.clear();
+    // One read transaction for the look-ups, as the engine holds inside the open transaction
+    // (otherwise every look-up would lock the file and check it for changes anew).
+    sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr);
+    while (sqlite3_step(walk) == SQLITE_ROW) {
+        const auto text = [&](int c) {
+            return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(walk, c)), sqlite3_column_bytes(walk, c));
+        };
+        Selected row{text(2), text(1), text(3)};
+        if (row.reference.isEmpty() || row.text.isEmpty())
+            continue;
+        sqlite3_bind_text(find, 1, row.form.constData(), int(row.form.size()), SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC);
+        bool add = true;
+        if (sqlite3_step(find) == SQLITE_ROW) {
+            const QByteArray destination(reinterpret_cast<const char*>(sqlite3_column_text(find, 4)),
+                                         sqlite3_column_bytes(find, 4));
+            add = destination != row.text;
+        }
+        sqlite3_reset(find);
+        if (add)
+            selected.push_back(std::move(row));
+    }
+    sqlite3_finalize(walk);
+    sqlite3_finalize(find);
+    sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(work);
+    sqlite3_close(source);
+    return Seconds(start);
+}
+
+// The raw write: the same look-up and an insert or update per row in one transaction.
+double RawWrite(const std::vector<Selected>& selected)
+{
+    sqlite3* db = bench::OpenRawDatabase(Data().raw, true, true);
+    const auto start = Clock::now();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid, Forms, Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE "
+                       "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
+                       -1, &find, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO ItemTable (Reference, English, Forms, German) VALUES (?1, ?1, ?2, ?3)", -1,
+                       &insert, nullptr);
+    for (const Selected& row : selected) {
+        sqlite3_bind_text(find, 1, row.form.constData(), int(row.form.size()), SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC);
+        if (sqlite3_step(find) == SQLITE_ROW) {
+            sqlite3_bind_text(update, 1, row.text.constData(), int(row.text.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0));
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        } else {
+            sqlite3_bind_text(insert, 1, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, row.form.constData(), int(row.form.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, row.text.constData(), int(row.text.size()), SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_reset(find);
+    }
+    sqlite3_finalize(find);
+    sqlite3_finalize(update);
+    sqlite3_finalize(insert);
+    const double seconds = Seconds(start);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return seconds;
+}
+
+struct Result {
+    double ours = 0;
+    double raw = 0;
+    int runs = 0;
+};
+std::map<std::string, Result> results;
+
+void Report(benchmark::State& state, const std::string& name, double ours, double raw)
+{
+    Result& r = results[name];
+    r.ours += ours;
+    r.raw += raw;
+    ++r.runs;
+    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
+    if (raw > 0) {
+        state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
+        state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
+    }
+}
+
+void Preview(benchmark::State& state)
+{
+    Setup& s = Data();
+    KeptProgress progress;
+    KeptResults found;
+    std::vector<Selected> raw;
+    for (auto _ : state) {
+        const double r = RawPreview(raw);
+        const auto start = Clock::now();
+        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+        const double ours = Seconds(start);
+        state.SetIterationTime(ours);
+        if (found.count != 100000 || raw.size() != 100000)
+            state.SkipWithError("the preview did not select every row");
+        Report(state, "Preview", ours, r);
+    }
+}
+
+void Write(benchmark::State& state)
+{
+    Setup& s = Data();
+    KeptProgress progress;
+    KeptResults found;
+    std::vector<Selected> raw;
+    RawPreview(raw);
+    exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+    auto& workspace = platform::dao::Workspace::Default();
+    for (auto _ : state) {
+        const double r = RawWrite(raw);
+        const auto start = Clock::now();
+        exchange::ImportDb(true, s.items, s.forms, s.infos, Choice(), progress, found);
+        const double ours = Seconds(start);
+        state.SetIterationTime(ours);
+        if (progress.labels[0] != QLatin1String("Write: 100000 of 100000"))
+            state.SkipWithError("the write step did not write every row");
+        workspace.Rollback(); // the main window's No at closing; not timed
+        workspace.BeginTrans();
+        Report(state, "Write", ours, r);
+    }
+}
+
+void Viewer(benchmark::State& state)
+{
+    Setup& s = Data();
+    if (s.items.Rows() != 100000) {
+        KeptProgress progress;
+        KeptResults found;
+        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        exchange::ShowItems viewer;
+        viewer.SetItems(QStringLiteral("ITEM"), s.items);
+        viewer.LoadForm();
+        viewer.Show();
+        QApplication::processEvents(); // the grid takes its rows and sizes, and paints
+        viewer.Refresh();
+        const double ours = Seconds(start);
+        state.SetIterationTime(ours);
+        if (viewer.flxGrid.Rows() != 100001 || viewer.flxGrid.TextMatrix(100000, 0).isEmpty())
+            state.SkipWithError("the viewer does not show every row");
+        viewer.Command_Click(0);
+        viewer.Unload();
+        Report(state, "Viewer", ours, 0);
+    }
+}
+
+BENCHMARK(Preview)->Name("DbImport/Preview/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Write)->Name("DbImport/Write/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Viewer)->Name("DbImport/OpenViewer/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Data(); // build the databases before any timing
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nSummary (against raw SQLite doing the same look-ups and writes, same run):\n");
+    for (const char* name : {"Preview", "Write"}) {
+        if (!results.count(name))
+            continue;
+        const Result& r = results[name];
+        const double ratio = r.ours / r.raw;
+        std::printf("  %-8s ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", name,
+                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 3.0 ? "met" : "MISSED");
+    }
+    if (results.count("Viewer")) {
+        const Result& r = results["Viewer"];
+        const double ms = r.ours * 1000 / r.runs;
+        std::printf("  viewer on 100,000 rows opened in %.1f ms  (target < 1000 ms: %s)\n", ms,
+                    ms < 1000 ? "met" : "MISSED");
+    }
+
+    auto& ws = platform::dao::Workspace::Default();
+    if (ws.InTransaction())
+        ws.Rollback();
+    core::ResetGlobals();
+    return 0;
+}

@@ -1,0 +1,240 @@
+// The readers of the database import's preview: each walks one table of the source database
+// once and compares every row that has a key and a text with the work database at once.
+
+#include "exchange/formats/dbimport.h"
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/dao/dao.h"
+#include "platform/error.h"
+#include "platform/gui/gui.h"
+
+#include <functional>
+
+namespace exchange {
+
+namespace {
+
+using core::NullToEmpty;
+using core::QuoteText;
+const QString FormKey = QStringLiteral("Translate Options");
+
+// The texts of one row: the key fields and the text or texts in the language.
+struct SourceRow {
+    QString reference, form, text, info;
+};
+
+struct Kind {
+    int fields;
+    QString table;
+    QString sourceQuery;
+    bool twoTexts; // info texts: a title and an info text
+    // Reads a source row; false when it is skipped.
+    std::function<bool(platform::dao::Recordset&, const QString& language, SourceRow&)> read;
+    // The work query of a row; `withLanguage` false when the work table lacks the language.
+    std::function<QString(const SourceRow&, const QString& language, bool withLanguage)> workQuery;
+    // Stores a selected row as row `c` of the table.
+    std::function<void(ImportTable&, int c, const SourceRow&)> store;
+};
+
+bool HasColumn(const QString& table, const QString& column)
+{
+    if (!core::g.WorkItemDb)
+        throw platform::Error(91, QStringLiteral("Object variable not set"));
+    return core::g.WorkItemDb->TableDefs(table).Fields().Names().contains(column, Qt::CaseInsensitive);
+}
+
+// A failure while reading ends the reader; the kind then counts 0, and the user is told why
+// rather than shown a count of 0 as if nothing were to be imported.
+void ReportReadFailure(const QString& description)
+{
+    const int pointer = platform::gui::Screen::MousePointer();
+    platform::gui::Screen::SetMousePointer(platform::gui::vbDefault);
+    platform::resume([&] {
+        platform::gui::MsgBox(core::GetText(QStringLiteral("The rows could not be read:"), FormKey) + core::g.CrLf +
+                                  description,
+                              platform::gui::vbOKOnly | platform::gui::vbCritical);
+    });
+    platform::gui::Screen::SetMousePointer(pointer);
+}
+
+void Read(const Kind& kind, const QString& language, ImportTable& table, const ExchangeChoice& choice,
+          Progress& progress)
+{
+    table.Reset(kind.fields);
+    const QString readText = core::GetText(QStringLiteral("Read:"), FormKey) + " ";
+    const QString foundText = core::GetText(QStringLiteral("Found:"), FormKey) + " ";
+    const QString ofText = " " + core::GetText(QStringLiteral("of"), FormKey) + " ";
+
+    core::DatabasePtr source;
+    if (!core::OpenItemDatabase(choice.FilePath, source))
+        return;
+
+    const int option = choice.Option;
+    int c = 0;
+    bool shown = false;
+    std::unique_ptr<platform::dao::Recordset> rs;
+    try {
+        // A language the work database lacks: its texts there count as empty, so every source
+        // row is absent or has an empty destination text.
+        const bool workHas = HasColumn(kind.table, language) &&
+                             (!kind.twoTexts || HasColumn(kind.table, language + QStringLiteral("Info")));
+        rs = source->OpenRecordset(kind.sourceQuery);
+        if (!rs->Bof()) {
+            rs->MoveLast();
+            rs->MoveFirst();
+            const int n = rs->RecordCount();
+            table.Redim(kind.fields, n);
+            progress.SetMax(0, n);
+            progress.SetMax(1, n);
+            progress.ShowProgress(-1);
+            shown = true;
+            const QString total = QString::number(n);
+            int read = 0;
+            SourceRow row;
+            while (!rs->Eof()) {
+                if (kind.read(*rs, language, row)) {
+                    auto work = core::g.WorkItemDb->OpenRecordset(kind.workQuery(row, language, workHas));
+                    bool add = false;
+                    if (work->Bof()) {
+                        add = option == 2 || option == 3;
+                    } else if (option == 0 || option == 1 || option == 3) {
+                        QString text, info;
+                        if (workHas) {
+                            work->MoveFirst();
+                            text = NullToEmpty(work->Value(language));
+                            if (kind.twoTexts)
+                                info = NullToEmpty(work->Value(language + QStringLiteral("Info")));
+                        }
+                        if (option == 0)
+                            add = text.isEmpty() || (kind.twoTexts && info.isEmpty());
+                        else
+                            add = row.text != text || (kind.twoTexts && row.info != info);
+                    }
+                    work->Close();
+                    if (add) {
+                        ++c;
+                        kind.store(table, c, row);
+                        progress.SetValue(1, c);
+                        progress.SetLabel(1, foundText + QString::number(c) + ofText + total);
+                    }
+                }
+                rs->MoveNext();
+                ++read;
+                progress.SetValue(0, read);
+                progress.SetLabel(0, readText + QString::number(read) + ofText + total);
+            }
+        }
+        rs->Close();
+    } catch (const platform::Error& e) {
+        c = 0;
+        if (rs)
+            platform::resume([&] { rs->Close(); });
+        if (shown)
+            progress.HideProgress();
+        shown = false;
+        ReportReadFailure(e.Description());
+    }
+    platform::resume([&] { source->Close(); });
+    if (c > 0)
+        table.Cut(c);
+    else
+        table.Reset(kind.fields);
+    progress.HideProgress();
+}
+
+const Kind& ItemKind()
+{
+    static const Kind kind{
+        3,
+        QStringLiteral("ItemTable"),
+        QStringLiteral("select * from ItemTable order by Reference"),
+        false,
+        [](platform::dao::Recordset& rs, const QString& language, SourceRow& row) {
+            row.reference = NullToEmpty(rs.Value(QStringLiteral("Reference")));
+            if (row.reference.isEmpty())
+                return false;
+            row.form = NullToEmpty(rs.Value(QStringLiteral("Forms")));
+            row.text = NullToEmpty(rs.Value(language));
+            return !row.text.isEmpty();
+        },
+        [](const SourceRow& row, const QString& language, bool withLanguage) {
+            return "select Forms,Reference,English" + (withLanguage ? "," + language : QString()) +
+                   " from ItemTable where Forms = " + QuoteText(row.form) + " and Reference = " +
+                   QuoteText(row.reference) + " order by Reference";
+        },
+        [](ImportTable& table, int c, const SourceRow& row) {
+            table(1, c) = row.reference;
+            table(2, c) = row.form;
+            table(3, c) = row.text;
+        },
+    };
+    return kind;
+}
+
+const Kind& FormKind()
+{
+    static const Kind kind{
+        2,
+        QStringLiteral("FormTable"),
+        QStringLiteral("Select * from FormTable order by Forms"),
+        false,
+        [](platform::dao::Recordset& rs, const QString& language, SourceRow& row) {
+            row.form = NullToEmpty(rs.Value(QStringLiteral("Forms")));
+            row.text = NullToEmpty(rs.Value(language));
+            return !row.text.isEmpty();
+        },
+        [](const SourceRow& row, const QString&, bool) {
+            return "select * from FormTable where Forms = " + QuoteText(row.form) + " order by Forms";
+        },
+        [](ImportTable& table, int c, const SourceRow& row) {
+            table(1, c) = row.form;
+            table(2, c) = row.text;
+        },
+    };
+    return kind;
+}
+
+const Kind& InfoKind()
+{
+    static const Kind kind{
+        3,
+        QStringLiteral("InfoTable"),
+        QStringLiteral("Select * from InfoTable order by Reference"),
+        true,
+        [](platform::dao::Recordset& rs, const QString& language, SourceRow& row) {
+            row.reference = NullToEmpty(rs.Value(QStringLiteral("Reference")));
+            row.text = NullToEmpty(rs.Value(language));
+            row.info = NullToEmpty(rs.Value(language + QStringLiteral("Info")));
+            return !row.text.isEmpty();
+        },
+        [](const SourceRow& row, const QString&, bool) {
+            return "select * from InfoTable where Reference = " + QuoteText(row.reference) + " order by Reference";
+        },
+        [](ImportTable& table, int c, const SourceRow& row) {
+            table(1, c) = row.reference;
+            table(2, c) = row.text;
+            table(3, c) = row.info;
+        },
+    };
+    return kind;
+}
+
+} // namespace
+
+void ReadItems(const QString& language, ImportTable& importItems, const ExchangeChoice& choice, Progress& progress)
+{
+    Read(ItemKind(), language, importItems, choice, progress);
+}
+
+void ReadForms(const QString& language, ImportTable& importForms, const ExchangeChoice& choice, Progress& progress)
+{
+    Read(FormKind(), language, importForms, choice, progress);
+}
+
+void ReadInfos(const QString& language, ImportTable& importInfos, const ExchangeChoice& choice, Progress& progress)
+{
+    Read(InfoKind(), language, importInfos, choice, progress);
+}
+
+} // namespace exchange

@@ -1,0 +1,137 @@
+// The writers of the database import: every row of a table is looked up in the work database
+// by its key and added or given the language's text, inside the transaction that is open.
+
+#include "exchange/formats/dbimport.h"
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/dao/dao.h"
+#include "platform/error.h"
+
+#include <functional>
+
+namespace exchange {
+
+namespace {
+
+using core::QuoteText;
+const QString FormKey = QStringLiteral("Translate Options");
+
+struct Writer {
+    std::function<QString(const ImportTable&, int i, const QString& language)> query;
+    // The fields of a new row, in the order they are set.
+    std::function<void(platform::dao::Recordset&, const ImportTable&, int i, const QString& language)> add;
+    // The fields of an existing row.
+    std::function<void(platform::dao::Recordset&, const ImportTable&, int i, const QString& language)> edit;
+};
+
+// A row is written whole or not at all: a row whose writing failed part-way would otherwise
+// leave, for instance, a new screen text without its text.
+bool WriteRow(const Writer& writer, const QString& language, const ImportTable& table, int i, Unwritten& unwritten)
+{
+    auto& g = core::g;
+    if (unwritten.locked)
+        return false;
+    bool written = false;
+    try {
+        g.ItemRecordset.reset();
+        if (!g.WorkItemDb)
+            throw platform::Error(91, QStringLiteral("Object variable not set"));
+        g.ItemRecordset = g.WorkItemDb->OpenRecordset(writer.query(table, i, language));
+        auto& rs = *g.ItemRecordset;
+        if (rs.Bof()) {
+            rs.AddNew();
+            writer.add(rs, table, i, language);
+        } else {
+            rs.MoveFirst();
+            rs.Edit();
+            writer.edit(rs, table, i, language);
+        }
+        rs.Update();
+        written = true;
+    } catch (const platform::Error& e) {
+        unwritten.message = e.Description();
+        unwritten.locked = e.Number() == platform::dao::errLocked;
+        if (g.ItemRecordset)
+            platform::resume([&] { g.ItemRecordset->CancelUpdate(); });
+    }
+    if (g.ItemRecordset)
+        platform::resume([&] { g.ItemRecordset->Close(); });
+    g.ItemRecordset.reset();
+    return written;
+}
+
+void Write(const Writer& writer, const QString& language, const ImportTable& table, Progress& progress,
+           Unwritten& unwritten)
+{
+    const QString writeText = core::GetText(QStringLiteral("Write:"), FormKey) + " ";
+    const QString ofText = " " + core::GetText(QStringLiteral("of"), FormKey) + " ";
+    const int n = table.Rows();
+    const QString total = QString::number(n);
+    progress.SetMax(0, n);
+    progress.ShowProgress(0);
+    for (int i = 1; i <= n; ++i) {
+        if (!WriteRow(writer, language, table, i, unwritten))
+            ++unwritten.rows;
+        progress.SetValue(0, i);
+        progress.SetLabel(0, writeText + QString::number(i) + ofText + total);
+    }
+    progress.HideProgress();
+}
+
+} // namespace
+
+void WriteItems(const QString& language, const ImportTable& importItems, Progress& progress, Unwritten& unwritten)
+{
+    static const Writer writer{
+        [](const ImportTable& t, int i, const QString& l) {
+            return "select Forms,Reference,English," + l + " from ItemTable where Forms = " + QuoteText(t(2, i)) +
+                   " and Reference = " + QuoteText(t(1, i)) + " order by Reference";
+        },
+        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
+            rs.SetValue(QStringLiteral("Reference"), t(1, i));
+            rs.SetValue(QStringLiteral("English"), t(1, i));
+            rs.SetValue(QStringLiteral("Forms"), t(2, i));
+            rs.SetValue(l, t(3, i));
+        },
+        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) { rs.SetValue(l, t(3, i)); },
+    };
+    Write(writer, language, importItems, progress, unwritten);
+}
+
+void WriteForms(const QString& language, const ImportTable& importForms, Progress& progress, Unwritten& unwritten)
+{
+    static const Writer writer{
+        [](const ImportTable& t, int i, const QString&) {
+            return "select * from FormTable where Forms = " + QuoteText(t(1, i)) + " order by Forms";
+        },
+        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
+            rs.SetValue(QStringLiteral("Forms"), t(1, i));
+            rs.SetValue(l, t(2, i));
+        },
+        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) { rs.SetValue(l, t(2, i)); },
+    };
+    Write(writer, language, importForms, progress, unwritten);
+}
+
+void WriteInfos(const QString& language, const ImportTable& importInfos, Progress& progress, Unwritten& unwritten)
+{
+    static const Writer writer{
+        [](const ImportTable& t, int i, const QString&) {
+            return "select * from InfoTable where Reference = " + QuoteText(t(1, i)) + " order by Reference";
+        },
+        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
+            rs.SetValue(QStringLiteral("Reference"), t(1, i));
+            rs.SetValue(QStringLiteral("English"), t(1, i));
+            rs.SetValue(l, t(2, i));
+            rs.SetValue(l + QStringLiteral("Info"), t(3, i));
+        },
+        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
+            rs.SetValue(l, t(2, i));
+            rs.SetValue(l + QStringLiteral("Info"), t(3, i));
+        },
+    };
+    Write(writer, language, importInfos, progress, unwritten);
+}
+
+} // namespace exchange

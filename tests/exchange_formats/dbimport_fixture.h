@@ -1,0 +1,171 @@
+#pragma once
+
+// The database import on a pair of item databases: the work database (English, German,
+// French) opened as the main window holds it, inside its transaction, and a source database
+// (English, German, Spanish) in a folder of its own. The program's interface-text database
+// answers every lookup with its English key. A scripted prompter answers the messages; the
+// progress and the results are recorded.
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "exchange/formats/dbimport.h"
+#include "platform/dao/dao.h"
+#include "platform/error.h"
+#include "support/itemdb_fixture.h"
+#include "support/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <array>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace dbimporttest {
+
+// Every call, and the state of the two bars and labels as the dialog would show them.
+class RecordingProgress : public exchange::Progress {
+public:
+    struct Bar {
+        std::int64_t max = 0;
+        std::int64_t value = 0;
+        QString label;
+        bool visible = false;
+        int labelChanges = 0;
+    };
+    std::array<Bar, 2> bars;
+    QStringList calls; // "Show -1", "Show 0", "Hide"
+
+    void ShowProgress(int index) override
+    {
+        calls << QStringLiteral("Show %1").arg(index);
+        for (int b = 0; b < 2; ++b) {
+            if (index < 0 || index == b) {
+                bars[size_t(b)].value = 0;
+                bars[size_t(b)].visible = true;
+                bars[size_t(b)].label = QStringLiteral("Status:");
+            }
+        }
+    }
+    void HideProgress() override
+    {
+        calls << QStringLiteral("Hide");
+        bars[0].visible = bars[1].visible = false;
+    }
+    void SetMax(int bar, std::int64_t max) override { bars[size_t(bar)].max = max; }
+    void SetValue(int bar, std::int64_t value) override { bars[size_t(bar)].value = value; }
+    void SetLabel(int bar, const QString& caption) override
+    {
+        bars[size_t(bar)].label = caption;
+        ++bars[size_t(bar)].labelChanges;
+    }
+};
+
+class RecordingResults : public exchange::ImportResults {
+public:
+    int shown = 0;
+    std::array<int, 3> counts{-1, -1, -1};
+    int enableCalls = 0;
+    bool enabled = false;
+
+    void ShowResults(int items, int forms, int infos) override
+    {
+        ++shown;
+        counts = {items, forms, infos};
+    }
+    void EnableImport(bool value) override
+    {
+        ++enableCalls;
+        enabled = value;
+    }
+};
+
+class DbImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::ResetGlobals();
+        core::ResetRememberedFormKey();
+        auto& g = core::g;
+        g.DefaultWorkspace = &platform::dao::Workspace::Default();
+        g.Language = g.AlternativeLanguage = QStringLiteral("English");
+        g.CrLf = QStringLiteral("\r\n");
+        g.WorkItemFile = core::FileSpec{work.Folder(), QStringLiteral("Items.mdb")};
+        g.WorkItemFileName = work.Path();
+        ASSERT_TRUE(core::OpenItemDatabase(program.Path(), g.ProgramItemDb));
+        ASSERT_TRUE(core::OpenItemDatabase(work.Path(), g.WorkItemDb));
+        g.DefaultWorkspace->BeginTrans();
+    }
+
+    void TearDown() override
+    {
+        auto& workspace = platform::dao::Workspace::Default();
+        if (workspace.InTransaction())
+            platform::resume([&] { workspace.Rollback(); });
+        auto& g = core::g;
+        g.ItemRecordset.reset();
+        if (g.WorkItemDb)
+            platform::resume([&] { g.WorkItemDb->Close(); });
+        if (g.ProgramItemDb)
+            platform::resume([&] { g.ProgramItemDb->Close(); });
+        core::ResetGlobals();
+        core::ResetRememberedFormKey();
+    }
+
+    // All three kinds ticked, the option given, German from the source database.
+    exchange::ExchangeChoice Choice(int option, const QString& language = QStringLiteral("German")) const
+    {
+        exchange::ExchangeChoice choice;
+        choice.Kinds = {true, true, true};
+        choice.Option = option;
+        choice.Language = language;
+        choice.FilePath = source.Path();
+        return choice;
+    }
+
+    void Preview(const exchange::ExchangeChoice& choice)
+    {
+        exchange::ImportDb(false, items, forms, infos, choice, progress, results);
+    }
+    void WriteStep(const exchange::ExchangeChoice& choice)
+    {
+        exchange::ImportDb(true, items, forms, infos, choice, progress, results);
+    }
+
+    // Field `field` of every row of a table.
+    static QStringList Column(const exchange::ImportTable& table, int field)
+    {
+        QStringList values;
+        for (int r = 1; r <= table.Rows(); ++r)
+            values << table(field, r);
+        return values;
+    }
+
+    static QByteArray Hash(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    // Commits the open transaction, so that plain SQLite sees the written rows.
+    static void Commit() { platform::dao::Workspace::Default().CommitTrans(); }
+
+    testsupport::ItemDb program{{QStringLiteral("English")}, QStringLiteral("TranslateItems.mdb")};
+    testsupport::ItemDb work{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}};
+    testsupport::ItemDb source{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Spanish")},
+                               QStringLiteral("Source.mdb")};
+    testsupport::ScriptedPrompter prompter;
+    exchange::ImportTable items{3}, forms{2}, infos{3};
+    RecordingProgress progress;
+    RecordingResults results;
+};
+
+} // namespace dbimporttest
