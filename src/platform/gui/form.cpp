@@ -1,10 +1,14 @@
 // Forms: a top-level window with an optional menu bar and a client area; placement in twips,
 // window state, showing, hiding, unloading and the collection of loaded forms.
 
+#include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
@@ -196,6 +200,39 @@ QSize Form::Impl::FrameExtra() const
     return QSize(frame.width() - window->width(), frame.height() - window->height());
 }
 
+bool Form::Impl::Exposed() const
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed();
+}
+
+void Form::Impl::ServeUntilExposed(int capMilliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (window->isVisible() && !Exposed() && timer.elapsed() < capMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!Exposed())
+            QThread::msleep(2);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Form::Impl::ApplyPendingOuter()
+{
+    if (!Exposed())
+        return;
+    frameKnown = true;
+    if (outerSizePending) {
+        const QSize extra = FrameExtra();
+        ResizeWindow(QSize(outerWanted.width() - extra.width(), outerWanted.height() - extra.height()));
+    }
+    if (outerPositionPending)
+        window->move(outerWanted.topLeft());
+    outerSizePending = outerPositionPending = false;
+    CheckResize(false);
+}
+
 void Form::Impl::CheckResize(bool force)
 {
     const double w = self->ScaleWidth();
@@ -331,6 +368,10 @@ void Form::Move(double left, double top, double width, double height)
     window->move(x, y);
     if (w - extra.width() != window->width() || h - extra.height() != window->height())
         impl_->ResizeWindow(QSize(w - extra.width(), h - extra.height()));
+    if (!impl_->frameKnown) {
+        impl_->outerWanted = QRect(x, y, w, h);
+        impl_->outerPositionPending = impl_->outerSizePending = true;
+    }
     impl_->CheckResize(false);
 }
 
@@ -354,6 +395,7 @@ void Form::SetClientSize(double width, double height)
     CheckSize(height);
     const int w = impl_->clientWidth.Set(width);
     const int h = impl_->clientHeight.Set(height);
+    impl_->outerSizePending = false; // the inner size asked for now wins
     impl_->ResizeWindow(QSize(w, h + impl_->MenuBarHeight()));
     impl_->CheckResize(false);
 }
@@ -421,7 +463,9 @@ void Form::Show(bool modal)
     if (impl_->window->isVisible())
         impl_->window->raise();
     impl_->window->show();
-    impl_->window->activateWindow();
+    // Activating a minimised window would make the window manager restore it.
+    if (impl_->windowState != vbMinimized)
+        impl_->window->activateWindow();
     impl_->Layout();
     impl_->CheckResize(first);
     if (!activeControl_) {
@@ -431,6 +475,12 @@ void Form::Show(bool modal)
                 break;
             }
         }
+    }
+    // A window manager frames, maps and exposes a new window some time after show(); the
+    // outer placement can only be completed once the frame is known.
+    if (!impl_->frameKnown && impl_->windowState != vbMinimized) {
+        impl_->ServeUntilExposed(1000);
+        impl_->ApplyPendingOuter();
     }
 }
 
@@ -560,6 +610,16 @@ int MousePointer()
 void DoEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void PaintNow(Form& form, int capMilliseconds)
+{
+    auto* impl = Internal::Of(&form);
+    if (!impl->window->isVisible())
+        return;
+    impl->ServeUntilExposed(capMilliseconds);
+    impl->window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace platform::gui

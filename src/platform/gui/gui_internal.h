@@ -129,6 +129,11 @@ struct Form::Impl {
     int windowState = vbNormal;
     bool settingState = false;
     bool shownOnce = false;
+    // Before a window manager has framed the window its frame is not known, so an outer size
+    // set then is kept here and applied once the frame is there.
+    bool frameKnown = false;
+    bool outerPositionPending = false, outerSizePending = false;
+    QRect outerWanted; // pixels
     double lastScaleWidth = -1, lastScaleHeight = -1;
     bool inFocusChange = false;
     std::vector<Control*> all; // every control of the form, in creation order
@@ -138,6 +143,9 @@ struct Form::Impl {
     void ResizeWindow(QSize size); // inner size, also for fixed-size windows
     QSize FrameExtra() const;      // outer size minus inner size
     void CheckResize(bool force);  // aligns the status bars and runs Resize when the size changed
+    bool Exposed() const;
+    void ServeUntilExposed(int capMilliseconds); // the message loop without user input
+    void ApplyPendingOuter();      // the outer placement set before the frame was known
     void ApplyTabOrder();
     std::vector<Control*> TabOrder() const;
 };
