@@ -91,13 +91,11 @@ desk_close_app() {
   wait "$desk_app" 2>/dev/null || true
 }
 
-# The window's frame and client rectangles as the X server has them, "x y w h" each.
+# The window's client rectangle as the X server has it, "x y w h", and the frame the window
+# manager put around it (left, right, top, bottom).
 desk_geometry() {
-  xwininfo -id "$desk_win" -frame 2>/dev/null | awk '
-    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "frame %s %s %s %s", x, y, w, h}'
-  printf ' / '
   xwininfo -id "$desk_win" 2>/dev/null | awk '
     /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "client %s %s %s %s\n", x, y, w, h}'
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "client %s %s %s %s", x, y, w, h}'
+  printf ', frame %s\n' "$(xprop -id "$desk_win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
 }

@@ -15,8 +15,13 @@ open_measure_close() {
   desk_start_app "$desk_tmp/work.mdb"
   sleep 0.5 # let the window manager settle what it does after mapping
   geometry=$(desk_geometry)
-  echo "$1: $geometry"
   desk_close_app
+  echo "$1: $geometry; stored: $(stored)"
+}
+
+# The placement the program wrote at closing, in twips.
+stored() {
+  grep -h '^MainFormWindow' "$desk_tmp"/config/zav-items/*.ini 2>/dev/null | sed 's/^MainFormWindow//' | tr '\n' ' '
 }
 
 open_measure_close "first start"
@@ -43,6 +48,7 @@ done
 desk_start_app "$desk_tmp/work.mdb"
 xdotool windowminimize --sync "$desk_win"
 desk_close_app
+echo "closed minimised; stored: $(stored)"
 desk_hidden=1 desk_start_app "$desk_tmp/work.mdb"
 desk_until 30 sh -c "xprop -id $desk_win WM_STATE | grep -q Iconic" ||
   desk_fail "the window closed minimised opened as: $(xprop -id "$desk_win" WM_STATE _NET_WM_STATE)"

@@ -481,6 +481,17 @@ void Form::Show(bool modal)
     if (!impl_->frameKnown && impl_->windowState != vbMinimized) {
         impl_->ServeUntilExposed(1000);
         impl_->ApplyPendingOuter();
+    } else if (first && impl_->windowState == vbMinimized && !impl_->Exposed()) {
+        // A window minimised before its first showing: without the loop served here the
+        // window system maps it as a normal one; should it be exposed all the same, it is
+        // minimised again as a mapped window.
+        impl_->ServeUntilExposed(1000);
+        if (impl_->Exposed()) {
+            impl_->settingState = true;
+            impl_->window->setWindowState(Qt::WindowNoState);
+            impl_->window->setWindowState(Qt::WindowMinimized);
+            impl_->settingState = false;
+        }
     }
 }
 
