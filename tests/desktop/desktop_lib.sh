@@ -58,6 +58,7 @@ desk_start_x() {
   openbox --sm-disable >"$desk_tmp/openbox.log" 2>&1 &
   desk_pids+=($!)
   desk_until 100 wmctrl -m || desk_fail "openbox did not start: $(cat "$desk_tmp/openbox.log")"
+  echo "X server $DISPLAY: $(xdpyinfo 2>/dev/null | grep -E 'dimensions|resolution' | tr -s ' ' | tr '\n' ';')"
   # A window manager that answers still needs a moment to take over new windows.
   sleep 0.3
 }

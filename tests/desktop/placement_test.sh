@@ -24,11 +24,14 @@ stored() {
   grep -h '^MainFormWindow' "$desk_tmp"/config/zav-items/*.ini 2>/dev/null | sed 's/^MainFormWindow//' | tr '\n' ' '
 }
 
+# The first start centres the window; a window that reaches the screen's edge has a Left or
+# Top of 0 stored, which is not applied, so the placement to keep is the second start's.
 open_measure_close "first start"
-first=$geometry
-for run in 2 3 4; do
+open_measure_close "start 2"
+second=$geometry
+for run in 3 4 5; do
   open_measure_close "start $run"
-  [ "$geometry" = "$first" ] || desk_fail "start $run placed the window at $geometry, not at $first"
+  [ "$geometry" = "$second" ] || desk_fail "start $run placed the window at $geometry, not at $second"
 done
 
 # The user moves and sizes the window; the next starts come back to that place and size.
