@@ -74,9 +74,18 @@ void FormWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+void FormWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (auto* impl = Internal::Of(form); impl && impl->frameLate && !impl->FrameExtra().isNull())
+        impl->ApplyPendingOuter();
+}
+
 void FormWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (auto* impl = Internal::Of(form); impl && impl->frameLate && !impl->FrameExtra().isNull())
+        impl->ApplyPendingOuter();
     if (auto* impl = Internal::Of(form)) {
         impl->Layout();
         AtQtBorder([impl] { impl->CheckResize(false); });
@@ -210,9 +219,11 @@ void Form::Impl::ServeUntilExposed(int capMilliseconds)
 {
     QElapsedTimer timer;
     timer.start();
-    while (window->isVisible() && !Exposed() && timer.elapsed() < capMilliseconds) {
+    // The frame may be reported a little after the exposure.
+    auto settled = [this] { return Exposed() && (!ExpectsFrame() || !FrameExtra().isNull()); };
+    while (window->isVisible() && !settled() && timer.elapsed() < capMilliseconds) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!Exposed())
+        if (!settled())
             QThread::msleep(2);
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -223,14 +234,22 @@ void Form::Impl::ApplyPendingOuter()
     if (!Exposed())
         return;
     frameKnown = true;
-    if (outerSizePending) {
-        const QSize extra = FrameExtra();
+    const QSize extra = FrameExtra();
+    if (outerSizePending)
         ResizeWindow(QSize(outerWanted.width() - extra.width(), outerWanted.height() - extra.height()));
-    }
     if (outerPositionPending)
         window->move(outerWanted.topLeft());
-    outerSizePending = outerPositionPending = false;
+    frameLate = extra.isNull() && ExpectsFrame() && (outerSizePending || outerPositionPending);
+    if (!frameLate)
+        outerSizePending = outerPositionPending = false;
     CheckResize(false);
+}
+
+bool Form::Impl::ExpectsFrame() const
+{
+    const QString platform = QGuiApplication::platformName();
+    return !(window->windowFlags() & Qt::FramelessWindowHint) && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
 }
 
 void Form::Impl::CheckResize(bool force)
@@ -368,7 +387,7 @@ void Form::Move(double left, double top, double width, double height)
     window->move(x, y);
     if (w - extra.width() != window->width() || h - extra.height() != window->height())
         impl_->ResizeWindow(QSize(w - extra.width(), h - extra.height()));
-    if (!impl_->frameKnown) {
+    if (!impl_->frameKnown || impl_->frameLate) {
         impl_->outerWanted = QRect(x, y, w, h);
         impl_->outerPositionPending = impl_->outerSizePending = true;
     }

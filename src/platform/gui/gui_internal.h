@@ -98,6 +98,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -133,6 +134,7 @@ struct Form::Impl {
     // set then is kept here and applied once the frame is there.
     bool frameKnown = false;
     bool outerPositionPending = false, outerSizePending = false;
+    bool frameLate = false; // applied while the frame was not reported yet: again when it is
     QRect outerWanted; // pixels
     double lastScaleWidth = -1, lastScaleHeight = -1;
     bool inFocusChange = false;
@@ -144,6 +146,7 @@ struct Form::Impl {
     QSize FrameExtra() const;      // outer size minus inner size
     void CheckResize(bool force);  // aligns the status bars and runs Resize when the size changed
     bool Exposed() const;
+    bool ExpectsFrame() const; // a window system that puts a frame around this window
     void ServeUntilExposed(int capMilliseconds); // the message loop without user input
     void ApplyPendingOuter();      // the outer placement set before the frame was known
     void ApplyTabOrder();
