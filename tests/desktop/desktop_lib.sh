@@ -83,12 +83,21 @@ desk_start_app() {
 
 # Closes the program's window as the window manager's close button does and waits for the end.
 desk_close_app() {
-  wmctrl -i -c "$desk_win"
-  for _ in $(seq 100); do
+  # Asked again each second: a request that arrives while the window manager is still busy
+  # with the window may be dropped.
+  for t in $(seq 100); do
+    ((t % 10 == 1)) && wmctrl -i -c "$desk_win"
     kill -0 "$desk_app" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$desk_app" 2>/dev/null && desk_fail "the program did not end after its window was closed"
+  if kill -0 "$desk_app" 2>/dev/null; then
+    local w
+    for w in $(xdotool search --all --pid "$desk_app" 2>/dev/null); do
+      echo "window of the program: $(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+    cat "$desk_tmp/app.log"
+    desk_fail "the program did not end after its window was closed"
+  fi
   wait "$desk_app" 2>/dev/null || true
 }
 

@@ -231,8 +231,11 @@ void Form::Impl::ServeUntilExposed(int capMilliseconds)
 
 void Form::Impl::ApplyPendingOuter()
 {
-    if (!Exposed())
+    if (!Exposed()) {
+        // Not framed within the wait (a busy machine): the frame's arrival applies it.
+        frameLate = ExpectsFrame() && (outerSizePending || outerPositionPending);
         return;
+    }
     frameKnown = true;
     const QSize extra = FrameExtra();
     if (outerSizePending)
