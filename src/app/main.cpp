@@ -1,5 +1,6 @@
 #include "core/startup.h"
 #include "editor/translate.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/gui.h"
 #include "platform/sys/app.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     // Before QApplication, which takes its own options out of argv: the tail stays unchanged.
     platform::app::Init(argc, argv);
     QApplication app(argc, argv);
+    platform::gui::UseGuiFont();
     platform::gui::SetDefaultTitle(QStringLiteral("ZAV ITEMS"));
 
     std::unique_ptr<editor::Translate> mainWindow;

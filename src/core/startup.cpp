@@ -6,6 +6,7 @@
 #include "core/start_form.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/gui.h"
 #include "platform/sys/app.h"
 #include "platform/sys/zav02.h"
@@ -126,6 +127,12 @@ void ProcessCommandLine()
     } else {
         resume([] { ShowStartForm(); });
         resume([] { platform::gui::DoEvents(); });
+        // One pass is not enough for a window manager to map and expose a new window, and the
+        // busy wait serves no paint event.
+        resume([] {
+            if (startForm)
+                platform::gui::PaintNow(*startForm);
+        });
         Wait(3000);
     }
 }

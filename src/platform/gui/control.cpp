@@ -1,6 +1,7 @@
 // The control base: properties kept as the truth, the widget following them, and the routing
 // of key, mouse and focus events to the event members.
 
+#include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 
 #include <QApplication>
@@ -111,7 +112,9 @@ QString MapFontFamily(const QString& name)
             candidates = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "FreeMono"};
             hint = QFont::Monospace;
         } else {
-            candidates = {"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"};
+            // Metrics close to those the twip layouts were drawn for; DejaVu Sans is wider
+            // and taller, and cuts captions.
+            candidates = {"Liberation Sans", "DejaVu Sans", "Noto Sans", "FreeSans"};
         }
         for (const QString& candidate : candidates) {
             if (present(candidate)) {
@@ -127,6 +130,11 @@ QString MapFontFamily(const QString& name)
     }
     cache.insert(key, result);
     return result;
+}
+
+void UseGuiFont()
+{
+    QApplication::setFont(ToQFont(FontSpec{}));
 }
 
 QFont ToQFont(const FontSpec& spec)

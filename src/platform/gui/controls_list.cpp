@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -15,6 +16,19 @@ namespace platform::gui {
 // --- ListBox ------------------------------------------------------------------------------
 
 namespace {
+
+// A row shows on one line: the uniform row height comes from one row, so one text with a
+// line break would make every row as tall as two.
+QString OneLine(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
 
 // The rows live in the list box; the model shows the first `shown` of them. Appends are
 // announced to the view in one batch, before it paints or is asked about a row.
@@ -29,7 +43,7 @@ public:
         if (!index.isValid() || index.row() >= shown_)
             return {};
         if (role == Qt::DisplayRole)
-            return (*rows_)[static_cast<size_t>(index.row())];
+            return OneLine((*rows_)[static_cast<size_t>(index.row())]);
         return {};
     }
 
@@ -275,8 +289,29 @@ QString ListBox::Text() const
 
 // --- ComboBox -----------------------------------------------------------------------------
 
+namespace {
+
+// A closed selector that the pointer merely passes over keeps its choice: the wheel turns it
+// only when it has the focus, and otherwise scrolls what lies beneath.
+class FocusWheelComboBox : public QComboBox {
+public:
+    FocusWheelComboBox() { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+};
+
+} // namespace
+
 ComboBox::ComboBox(Container* parent, const QString& name, int index, Style style)
-    : Control(parent, new QComboBox, name, index), style_(style)
+    : Control(parent, new FocusWheelComboBox, name, index), style_(style)
 {
     if (style != DropDownCombo && style != DropDownList) {
         style_ = DropDownList;

@@ -1,13 +1,17 @@
 // Forms: a top-level window with an optional menu bar and a client area; placement in twips,
 // window state, showing, hiding, unloading and the collection of loaded forms.
 
+#include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -70,9 +74,18 @@ void FormWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+void FormWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (auto* impl = Internal::Of(form); impl && impl->frameLate && !impl->FrameExtra().isNull())
+        impl->ApplyPendingOuter();
+}
+
 void FormWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (auto* impl = Internal::Of(form); impl && impl->frameLate && !impl->FrameExtra().isNull())
+        impl->ApplyPendingOuter();
     if (auto* impl = Internal::Of(form)) {
         impl->Layout();
         AtQtBorder([impl] { impl->CheckResize(false); });
@@ -194,6 +207,52 @@ QSize Form::Impl::FrameExtra() const
 {
     const QRect frame = window->frameGeometry();
     return QSize(frame.width() - window->width(), frame.height() - window->height());
+}
+
+bool Form::Impl::Exposed() const
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed();
+}
+
+void Form::Impl::ServeUntilExposed(int capMilliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The frame may be reported a little after the exposure.
+    auto settled = [this] { return Exposed() && (!ExpectsFrame() || !FrameExtra().isNull()); };
+    while (window->isVisible() && !settled() && timer.elapsed() < capMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!settled())
+            QThread::msleep(2);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Form::Impl::ApplyPendingOuter()
+{
+    if (!Exposed()) {
+        // Not framed within the wait (a busy machine): the frame's arrival applies it.
+        frameLate = ExpectsFrame() && (outerSizePending || outerPositionPending);
+        return;
+    }
+    frameKnown = true;
+    const QSize extra = FrameExtra();
+    if (outerSizePending)
+        ResizeWindow(QSize(outerWanted.width() - extra.width(), outerWanted.height() - extra.height()));
+    if (outerPositionPending)
+        window->move(outerWanted.topLeft());
+    frameLate = extra.isNull() && ExpectsFrame() && (outerSizePending || outerPositionPending);
+    if (!frameLate)
+        outerSizePending = outerPositionPending = false;
+    CheckResize(false);
+}
+
+bool Form::Impl::ExpectsFrame() const
+{
+    const QString platform = QGuiApplication::platformName();
+    return !(window->windowFlags() & Qt::FramelessWindowHint) && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
 }
 
 void Form::Impl::CheckResize(bool force)
@@ -331,6 +390,10 @@ void Form::Move(double left, double top, double width, double height)
     window->move(x, y);
     if (w - extra.width() != window->width() || h - extra.height() != window->height())
         impl_->ResizeWindow(QSize(w - extra.width(), h - extra.height()));
+    if (!impl_->frameKnown || impl_->frameLate) {
+        impl_->outerWanted = QRect(x, y, w, h);
+        impl_->outerPositionPending = impl_->outerSizePending = true;
+    }
     impl_->CheckResize(false);
 }
 
@@ -354,6 +417,7 @@ void Form::SetClientSize(double width, double height)
     CheckSize(height);
     const int w = impl_->clientWidth.Set(width);
     const int h = impl_->clientHeight.Set(height);
+    impl_->outerSizePending = false; // the inner size asked for now wins
     impl_->ResizeWindow(QSize(w, h + impl_->MenuBarHeight()));
     impl_->CheckResize(false);
 }
@@ -421,7 +485,9 @@ void Form::Show(bool modal)
     if (impl_->window->isVisible())
         impl_->window->raise();
     impl_->window->show();
-    impl_->window->activateWindow();
+    // Activating a minimised window would make the window manager restore it.
+    if (impl_->windowState != vbMinimized)
+        impl_->window->activateWindow();
     impl_->Layout();
     impl_->CheckResize(first);
     if (!activeControl_) {
@@ -430,6 +496,23 @@ void Form::Show(bool modal)
                 Internal::ChangeFocus(control, true);
                 break;
             }
+        }
+    }
+    // A window manager frames, maps and exposes a new window some time after show(); the
+    // outer placement can only be completed once the frame is known.
+    if (!impl_->frameKnown && impl_->windowState != vbMinimized) {
+        impl_->ServeUntilExposed(1000);
+        impl_->ApplyPendingOuter();
+    } else if (first && impl_->windowState == vbMinimized && !impl_->Exposed()) {
+        // A window minimised before its first showing: without the loop served here the
+        // window system maps it as a normal one; should it be exposed all the same, it is
+        // minimised again as a mapped window.
+        impl_->ServeUntilExposed(1000);
+        if (impl_->Exposed()) {
+            impl_->settingState = true;
+            impl_->window->setWindowState(Qt::WindowNoState);
+            impl_->window->setWindowState(Qt::WindowMinimized);
+            impl_->settingState = false;
         }
     }
 }
@@ -560,6 +643,16 @@ int MousePointer()
 void DoEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void PaintNow(Form& form, int capMilliseconds)
+{
+    auto* impl = Internal::Of(&form);
+    if (!impl->window->isVisible())
+        return;
+    impl->ServeUntilExposed(capMilliseconds);
+    impl->window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace platform::gui

@@ -98,6 +98,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -129,6 +130,12 @@ struct Form::Impl {
     int windowState = vbNormal;
     bool settingState = false;
     bool shownOnce = false;
+    // Before a window manager has framed the window its frame is not known, so an outer size
+    // set then is kept here and applied once the frame is there.
+    bool frameKnown = false;
+    bool outerPositionPending = false, outerSizePending = false;
+    bool frameLate = false; // applied while the frame was not reported yet: again when it is
+    QRect outerWanted; // pixels
     double lastScaleWidth = -1, lastScaleHeight = -1;
     bool inFocusChange = false;
     std::vector<Control*> all; // every control of the form, in creation order
@@ -138,6 +145,10 @@ struct Form::Impl {
     void ResizeWindow(QSize size); // inner size, also for fixed-size windows
     QSize FrameExtra() const;      // outer size minus inner size
     void CheckResize(bool force);  // aligns the status bars and runs Resize when the size changed
+    bool Exposed() const;
+    bool ExpectsFrame() const; // a window system that puts a frame around this window
+    void ServeUntilExposed(int capMilliseconds); // the message loop without user input
+    void ApplyPendingOuter();      // the outer placement set before the frame was known
     void ApplyTabOrder();
     std::vector<Control*> TabOrder() const;
 };

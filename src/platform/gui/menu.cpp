@@ -9,6 +9,17 @@
 
 namespace platform::gui {
 
+namespace {
+
+// A separator carries no text: the style would draw the "-" beside its line.
+void ApplyCaption(QAction* action, const QString& caption, bool separator)
+{
+    action->setSeparator(separator);
+    action->setText(separator ? QString() : caption);
+}
+
+} // namespace
+
 MenuItem::MenuItem(Form* form, MenuItem* parent, const QString& name, const QString& caption)
     : form_(form), parent_(parent), name_(name), caption_(caption)
 {
@@ -41,9 +52,8 @@ MenuItem* MenuItem::AddItem(const QString& name, const QString& caption)
     EnsureMenu();
     items_.push_back(std::unique_ptr<MenuItem>(new MenuItem(form_, this, name, caption)));
     MenuItem* item = items_.back().get();
-    item->action_ = new QAction(caption, menu_);
-    if (item->IsSeparator())
-        item->action_->setSeparator(true);
+    item->action_ = new QAction(menu_);
+    ApplyCaption(item->action_, caption, item->IsSeparator());
     menu_->addAction(item->action_);
     QObject::connect(item->action_, &QAction::triggered, item->action_, [item] {
         // The check mark is the program's to set, not the click's.
@@ -59,8 +69,7 @@ void MenuItem::SetCaption(const QString& caption)
     caption_ = caption;
     if (!action_)
         return;
-    action_->setSeparator(IsSeparator());
-    action_->setText(caption);
+    ApplyCaption(action_, caption, IsSeparator() && parent_);
     if (menu_)
         menu_->setTitle(caption);
 }

@@ -189,12 +189,12 @@ TEST(Fonts, MapToFamiliesPresentHere)
     Label label(&form, "lbl");
     label.SetFont(FontSpec{"Arial", 27.75, true, false});
     const QFontInfo info(label.Widget()->font());
-    EXPECT_EQ(info.family(), "DejaVu Sans");
+    EXPECT_EQ(info.family(), "Liberation Sans");
     EXPECT_TRUE(info.bold());
     EXPECT_DOUBLE_EQ(label.Widget()->font().pointSizeF(), 27.75);
     EXPECT_EQ(label.Font().Name, "Arial");
     Label plain(&form, "lblPlain"); // MS Sans Serif 8.25 unless set
-    EXPECT_EQ(QFontInfo(plain.Widget()->font()).family(), "DejaVu Sans");
+    EXPECT_EQ(QFontInfo(plain.Widget()->font()).family(), "Liberation Sans");
     EXPECT_DOUBLE_EQ(plain.Widget()->font().pointSizeF(), 8.25);
 }
 

@@ -1,0 +1,111 @@
+# Shared by the desktop tests: a private X server with a window manager, the program started
+# on it, and cleanup of every process on every way out. Sourced, not run.
+# Exit status 77 tells ctest that the test was skipped.
+
+desk_need() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+desk_pids=()
+desk_tmp=$(mktemp -d)
+
+desk_cleanup() {
+  local pid
+  for ((i = ${#desk_pids[@]} - 1; i >= 0; i--)); do
+    pid=${desk_pids[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${desk_pids[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$desk_tmp"
+}
+trap desk_cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+desk_fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+desk_until() {
+  local tries=$1
+  shift
+  for ((t = 0; t < tries; t++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# An X server on a free display number (the server picks it) and openbox on it.
+desk_start_x() {
+  exec 3>"$desk_tmp/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$desk_tmp/xvfb.log" 2>&1 &
+  desk_pids+=($!)
+  exec 3>&-
+  desk_until 100 test -s "$desk_tmp/display" || desk_fail "Xvfb did not start: $(cat "$desk_tmp/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$desk_tmp/display")"
+  openbox --sm-disable >"$desk_tmp/openbox.log" 2>&1 &
+  desk_pids+=($!)
+  desk_until 100 wmctrl -m || desk_fail "openbox did not start: $(cat "$desk_tmp/openbox.log")"
+  echo "X server $DISPLAY: $(xdpyinfo 2>/dev/null | grep -E 'dimensions|resolution' | tr -s ' ' | tr '\n' ';')"
+  # A window manager that answers still needs a moment to take over new windows.
+  sleep 0.3
+}
+
+# Starts the program with the arguments given; sets desk_app (pid) and desk_win (its window,
+# found by its title, $desk_title; a window that is not mapped only when desk_hidden is set).
+desk_start_app() {
+  QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$desk_tmp/config" "$desk_program" "$@" >>"$desk_tmp/app.log" 2>&1 &
+  desk_app=$!
+  desk_pids+=($desk_app)
+  desk_win=""
+  local only=(--onlyvisible)
+  [ -n "${desk_hidden:-}" ] && only=()
+  for _ in $(seq 150); do
+    desk_win=$(xdotool search --all --pid "$desk_app" "${only[@]}" --name "${desk_title:- / }" 2>/dev/null | head -n1 || true)
+    [ -n "$desk_win" ] && break
+    kill -0 "$desk_app" 2>/dev/null || desk_fail "the program ended at start: $(cat "$desk_tmp/app.log")"
+    sleep 0.1
+  done
+  [ -n "$desk_win" ] || desk_fail "no main window appeared"
+}
+
+# Closes the program's window as the window manager's close button does and waits for the end.
+desk_close_app() {
+  # Asked again each second: a request that arrives while the window manager is still busy
+  # with the window may be dropped.
+  for t in $(seq 100); do
+    ((t % 10 == 1)) && wmctrl -i -c "$desk_win"
+    kill -0 "$desk_app" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$desk_app" 2>/dev/null; then
+    local w
+    for w in $(xdotool search --all --pid "$desk_app" 2>/dev/null); do
+      echo "window of the program: $(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+    cat "$desk_tmp/app.log"
+    desk_fail "the program did not end after its window was closed"
+  fi
+  wait "$desk_app" 2>/dev/null || true
+}
+
+# The window's client rectangle as the X server has it, "x y w h", and the frame the window
+# manager put around it (left, right, top, bottom).
+desk_geometry() {
+  xwininfo -id "$desk_win" 2>/dev/null | awk '
+    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "client %s %s %s %s", x, y, w, h}'
+  printf ', frame %s\n' "$(xprop -id "$desk_win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+}
