@@ -3,7 +3,6 @@
 # UndefinedBehaviorSanitizer and runs every test there. Any report fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 scripts/setup.sh
 build=${ZAV_SANITIZE_BUILD_DIR:-build-asan}
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_SANITIZE=ON -DZAV_BUILD_BENCH=OFF)
@@ -16,5 +15,4 @@ cmake --build "$build" -j"$(nproc)"
 cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
