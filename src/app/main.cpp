@@ -1,5 +1,7 @@
 #include "core/startup.h"
+#include "editor/exchange_dialog.h"
 #include "editor/translate.h"
+#include "exchange/translate_options_open.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui.h"
 #include "platform/sys/app.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::gui::UseGuiFont();
     platform::gui::SetDefaultTitle(QStringLiteral("ZAV ITEMS"));
+    // The main window opens the import/export dialog through this; neither links the other.
+    editor::SetExchangeDialogOpener(exchange::OpenTranslateOptions);
 
     std::unique_ptr<editor::Translate> mainWindow;
     core::Main([&mainWindow] {

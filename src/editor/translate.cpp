@@ -62,12 +62,15 @@ Translate::Translate() : gui::Form("Translate", true)
     CreateControls();
     BindEvents();
     current = this;
+    core::setMainWindowHost(this);
 }
 
 Translate::~Translate()
 {
     if (current == this)
         current = nullptr;
+    if (core::mainWindowHost() == this)
+        core::setMainWindowHost(nullptr);
 }
 
 void Translate::CreateControls()

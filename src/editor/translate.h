@@ -17,11 +17,13 @@
 //   translate_save.cpp         write-back and save
 //   translate_transactions.cpp the save question, Open, closing
 //   translate_commands.cpp     text-kind and sort order commands
+//   translate_host.cpp         what the import and export code asks of the window
 //
 // Operations are public so that tests and the other windows can reach them; those marked
 // "private" are used only inside the window.
 
 #include "core/collection.h"
+#include "core/main_window_host.h"
 #include "platform/gui/gui.h"
 
 #include <QString>
@@ -34,10 +36,14 @@ namespace editor {
 
 namespace gui = platform::gui;
 
-class Translate : public gui::Form {
+class Translate : public gui::Form, public core::MainWindowHost {
 public:
     Translate();
     ~Translate() override;
+
+    // core::MainWindowHost: registered while the window exists (translate_host.cpp).
+    QString SourceLanguage() const override;
+    void DeleteLanguage(const QString& language) override;
 
     // The main window while it exists (nullptr otherwise); other windows reach it here.
     static Translate* Current();

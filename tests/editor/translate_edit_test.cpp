@@ -155,7 +155,8 @@ TEST_F(EditBox, KeysThatDoNotCommitStillMarkTheWorkAsChanged)
     const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Shift, Qt::Key_Control,
                             Qt::Key_F2};
     for (Qt::Key key : keys) {
-        SCOPED_TRACE(QTest::toString(key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(key)); // the caller deletes it
+        SCOPED_TRACE(keyName.get());
         Choice choice;
         choice.sortBySource = true;
         OpenWindow(choice);

@@ -3,7 +3,7 @@
 // A printer that records what is printed, installed for the guard's lifetime (the printer
 // installed before comes back on destruction).
 
-#include "platform/sys/printer.h"
+#include "platform/printer/printer.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,12 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace testsupport {
 
 using namespace platform::gui;
+
+void OnNextDialog(std::function<void(QWidget*)> step)
+{
+    QTimer::singleShot(0, qApp, [step = std::move(step)] {
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            ADD_FAILURE() << "No dialog is shown";
+            return;
+        }
+        step(dialog);
+        if (!dialog || !dialog->isVisible())
+            return;
+        ADD_FAILURE() << "The dialog step left the dialog open; closing it";
+        if (auto* box = qobject_cast<QDialog*>(dialog.data()))
+            box->reject();
+        else
+            dialog->close();
+    });
+}
 
 ScriptedPrompter::ScriptedPrompter()
 {

@@ -20,7 +20,14 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace testsupport {
+
+// Runs `step` on the dialog that the next modal exec shows (the real Qt dialogs). A step that
+// returns with the dialog still open, as one does when an assertion inside it fires, fails
+// the test and closes the dialog, so that the exec returns at once instead of waiting.
+void OnNextDialog(std::function<void(QWidget*)> step);
 
 class ScriptedPrompter : public platform::gui::Prompter {
 public:

@@ -3,7 +3,6 @@
 #include "platform/sys/app.h"
 
 #include <QFile>
-#include <QWidget>
 
 #include <dlfcn.h>
 
@@ -80,19 +79,10 @@ int Correct(int a, int b)
     return lib.correct ? lib.correct(a, b) : 0;
 }
 
-void SetTopmost(QWidget* window)
+bool TopmostWanted()
 {
     const Library& lib = loaded();
-    if (!window || !lib.setTopmost || !lib.setTopmost())
-        return;
-    window = window->window();
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        return;
-    // Changing the flags of a shown window hides it; show it again as it was.
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (visible)
-        window->show();
+    return lib.setTopmost && lib.setTopmost();
 }
 
 } // namespace platform::zav02

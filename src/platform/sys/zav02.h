@@ -9,7 +9,7 @@
 
 #include <QString>
 
-class QWidget;
+#include <cstddef>
 
 namespace platform::zav02 {
 
@@ -21,7 +21,24 @@ bool Loaded();
 QString FileName(const QString& folder);
 // Returns the library's number, 0 when it is missing.
 int Correct(int a, int b);
-// Keeps the widget's window above others; does nothing when the library is missing.
-void SetTopmost(QWidget* window);
+// The library's SetTopmost answer; false when the library is missing.
+bool TopmostWanted();
+// Keeps the widget's window above others; does nothing when the library is missing. A
+// template on the widget type, so that this library itself needs no widget library.
+template <class Widget>
+void SetTopmost(Widget* widget)
+{
+    if (!widget || !TopmostWanted())
+        return;
+    auto* window = widget->window();
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing the flags of a shown window hides it; show it again as it was.
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible)
+        window->show();
+}
+inline void SetTopmost(std::nullptr_t) {}
 
 } // namespace platform::zav02

@@ -169,15 +169,7 @@ TEST(ScriptedPrompterTest, LeftOverAnswersFailAndThePreviousPrompterComesBack)
 
 // --- The Qt prompter, with real dialogs ----------------------------------------------------------
 
-// Runs `step` on the dialog that the next modal exec shows.
-void OnNextDialog(std::function<void(QWidget*)> step)
-{
-    QTimer::singleShot(0, qApp, [step] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_TRUE(dialog) << "no dialog is shown";
-        step(dialog);
-    });
-}
+using testsupport::OnNextDialog;
 
 struct BoxCase {
     int style;

@@ -1,6 +1,6 @@
 #include "platform/error.h"
-#include "platform/sys/printer.h"
-#include "platform/sys/qt_printer.h"
+#include "platform/printer/printer.h"
+#include "platform/printer/qt_printer.h"
 #include "support/recording_printer.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // or one handed in (tests print to a PDF file this way). Lines are drawn in the printer's
 // default font one below the other; a line that no longer fits starts a new page.
 
-#include "platform/sys/printer.h"
+#include "platform/printer/printer.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/sys/qt_printer.h"
+#include "platform/printer/qt_printer.h"
 
 #include "platform/error.h"
 
