@@ -206,7 +206,13 @@ void Form::Impl::ResizeWindow(QSize size)
 QSize Form::Impl::FrameExtra() const
 {
     const QRect frame = window->frameGeometry();
-    return QSize(frame.width() - window->width(), frame.height() - window->height());
+    const QSize extra(frame.width() - window->width(), frame.height() - window->height());
+    // Until the window system has framed the window its frame can come back smaller than the
+    // window itself (a 1 x 1 frame on X11 on a busy machine); taken as a frame, it doubled
+    // the window's size. No frame is known yet then.
+    if (extra.width() < 0 || extra.height() < 0)
+        return QSize(0, 0);
+    return extra;
 }
 
 bool Form::Impl::Exposed() const
