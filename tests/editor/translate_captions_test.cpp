@@ -68,14 +68,7 @@ std::vector<Caption> CaptionsInOrder()
 
 // The window alone on the program database: no LoadForm, so no transaction is open and
 // every registered text is on disk at once.
-class TranslateCaptions : public testsupport::EditorFixture {
-protected:
-    Translate& Bare()
-    {
-        window = std::make_unique<Translate>();
-        return *window;
-    }
-};
+class TranslateCaptions : public testsupport::EditorFixture {};
 
 TEST_F(TranslateCaptions, MenuBarHasItsItemsSeparatorsAndDesignCaptions)
 {

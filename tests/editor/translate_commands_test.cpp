@@ -1,16 +1,26 @@
 // The text-kind and sort order commands of the Options menu: what they write back before they
 // reload, the panes, the check marks and the search colours.
 
-#include "translate_edit_fixture.h"
+#include "core/globals.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
 
 namespace {
 
+using testsupport::Choose;
+using testsupport::Column;
+using testsupport::Edit;
+using testsupport::InTransaction;
+using testsupport::Marks;
+using testsupport::RowOf;
+
 namespace gui = platform::gui;
-using edittest::Choice;
+using testsupport::Choice;
 
 constexpr gui::OleColor LightYellow = 0x00C0FFFFu;
 
-class Commands : public edittest::EditorTest {
+class Commands : public testsupport::EditorFixture {
 protected:
     void SetUp() override
     {
@@ -19,7 +29,7 @@ protected:
         d.AddItem("Main", "R1", {{"English", "Open"}, {"German", "Auf"}});
         d.AddItem("Main", "R2", {{"English", "Close"}, {"German", "Zu"}});
         d.AddInfo("I1", {{"English", "Saving"}, {"German", "Sichern"}});
-        OpenWindow();
+        OpenWindowWith();
     }
     QStringList Checked() const
     {
@@ -34,13 +44,13 @@ protected:
 TEST_F(Commands, ChoosingTheCheckedItemDoesNothing)
 {
     for (auto item : {&editor::Translate::mScreenText, &editor::Translate::mSortByDestination}) {
-        OpenWindow(); // a new window each time
+        OpenWindowWith(); // a new window each time
         SCOPED_TRACE((w.get()->*item)->Name().toStdString());
-        Edit("R1", "Offen");
+        Edit(*w, "R1", "Offen");
         const QStringList checked = Checked();
         Choose(*(w.get()->*item));
         EXPECT_EQ(Checked(), checked);
-        EXPECT_EQ(Marks(RowOf("R1")), " +") << "nothing was written back";
+        EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), " +") << "nothing was written back";
         EXPECT_TRUE(core::g.ListsChanged);
         EXPECT_EQ(InTransaction("select German from ItemTable where Reference = \"R1\"", "German"), "Auf");
     }
@@ -48,19 +58,19 @@ TEST_F(Commands, ChoosingTheCheckedItemDoesNothing)
 
 TEST_F(Commands, SwitchingKindWritesTheEditsOfTheKindLeft)
 {
-    Edit("R1", "Offen");
+    Edit(*w, "R1", "Offen");
     Choose(*w->mFormText);
     EXPECT_EQ(Checked(), QStringList({"mFormText", "mSortByDestination"}));
     EXPECT_EQ(core::g.LastText, 2);
     EXPECT_EQ(InTransaction("select German from ItemTable where Reference = \"R1\"", "German"), "Offen");
     EXPECT_EQ(Column(*w->lstDestination), QStringList({"Hauptfenster"}));
 
-    Edit("Main", "Hauptansicht");
+    Edit(*w, "Main", "Hauptansicht");
     Choose(*w->mScreenText);
     EXPECT_EQ(core::g.LastText, 0);
     EXPECT_EQ(InTransaction("select German from FormTable where Forms = \"Main\"", "German"), "Hauptansicht");
     EXPECT_TRUE(Column(*w->lstDestination).contains("Offen")) << "read back from the transaction";
-    EXPECT_EQ(Marks(RowOf("R1")), "  ");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), "  ");
 
     EXPECT_TRUE(core::g.DataChanged) << "the work still needs a save";
     EXPECT_EQ(db->Value("select German from ItemTable where Reference = 'R1'"), "Auf") << "nothing committed";
@@ -68,7 +78,7 @@ TEST_F(Commands, SwitchingKindWritesTheEditsOfTheKindLeft)
 
 TEST_F(Commands, ChangingTheOrderKeepsTheEdits)
 {
-    Edit("R2", "A-zu");
+    Edit(*w, "R2", "A-zu");
     Choose(*w->mSortbySource);
     EXPECT_TRUE(core::g.SortBySource);
     EXPECT_EQ(Checked(), QStringList({"mScreenText", "mSortbySource"}));

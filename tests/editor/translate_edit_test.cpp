@@ -1,14 +1,29 @@
 // The translation edit box with real key events: what each key commits into the destination
 // list and the row marks, where the selection goes, the Delete key of the list, Esc and F5.
 
-#include "translate_edit_fixture.h"
+#include "core/globals.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+#include "support/gui_driver.h"
+
+#include <QTest>
+
+#include <memory>
 
 namespace {
 
-namespace gui = platform::gui;
-using edittest::Choice;
+using testsupport::Column;
+using testsupport::Key;
+using testsupport::Marks;
+using testsupport::Rows;
+using testsupport::Select;
+using testsupport::Type;
 
-class EditBox : public edittest::EditorTest {
+namespace gui = platform::gui;
+using testsupport::Choice;
+
+class EditBox : public testsupport::EditorFixture {
 protected:
     // Listed by source: R1 Alpha, R2 Bravo, R3 Charlie (no German yet), R4 Delta, R5 (no
     // English) Echo in German.
@@ -23,7 +38,7 @@ protected:
         d.AddItem("Main", "R5", {{"English", ""}, {"German", "Echo"}, {"French", ""}});
         Choice choice;
         choice.sortBySource = true;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         ASSERT_EQ(Column(*w->lstSource), QStringList({"~", "Alpha", "Bravo", "Charlie", "Delta"}));
     }
     // Rows by their order above.
@@ -56,17 +71,17 @@ TEST_F(EditBox, TableOfCommitsByTheKeysThatCommitAndMove)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenWindow([] {
+        OpenWindowWith([] {
             Choice choice;
             choice.sortBySource = true;
             return choice;
         }());
-        Select(Bravo);
+        Select(*w, Bravo);
         ASSERT_EQ(w->txtTranslate->Text(), "Zwei");
-        Type(c.typed);
-        Key(c.key);
+        Type(*w, c.typed);
+        Key(*w, c.key);
         EXPECT_EQ(w->lstDestination->List(Bravo), c.entry);
-        EXPECT_EQ(Marks(Bravo), c.marks);
+        EXPECT_EQ(Marks(*w, Bravo), c.marks);
         EXPECT_EQ(w->lstDestination->ListIndex(), c.selected);
         EXPECT_EQ(w->lstSource->ListIndex(), c.selected);
         EXPECT_EQ(w->txtTranslate->Text(), w->lstDestination->List(c.selected) == "~" ? "" : w->lstDestination->List(c.selected))
@@ -75,25 +90,25 @@ TEST_F(EditBox, TableOfCommitsByTheKeysThatCommitAndMove)
         EXPECT_EQ(w->txtTranslate->SelLength(), w->txtTranslate->Text().size()) << "its text is selected";
         EXPECT_EQ(core::g.LastListIndex, c.selected);
         for (int other : {Echo, Alpha, Charlie, Delta})
-            EXPECT_EQ(Marks(other), "  ") << "row " << other;
+            EXPECT_EQ(Marks(*w, other), "  ") << "row " << other;
     }
 }
 
 TEST_F(EditBox, EnterOnTheLastRowAndUpOnTheFirstCommitAndStay)
 {
-    Select(Delta);
-    Type("Vierzig");
-    Key(Qt::Key_Return);
+    Select(*w, Delta);
+    Type(*w, "Vierzig");
+    Key(*w, Qt::Key_Return);
     EXPECT_EQ(w->lstDestination->ListIndex(), Delta);
     EXPECT_EQ(w->lstDestination->List(Delta), "Vierzig");
-    EXPECT_EQ(Marks(Delta), " +");
+    EXPECT_EQ(Marks(*w, Delta), " +");
 
-    Select(Echo);
-    Type("Echo!");
-    Key(Qt::Key_Up);
+    Select(*w, Echo);
+    Type(*w, "Echo!");
+    Key(*w, Qt::Key_Up);
     EXPECT_EQ(w->lstDestination->ListIndex(), Echo);
     EXPECT_EQ(w->lstDestination->List(Echo), "Echo!");
-    EXPECT_EQ(Marks(Echo), " +");
+    EXPECT_EQ(Marks(*w, Echo), " +");
 }
 
 TEST_F(EditBox, ADeletedRowIsRestoredOnlyByANewText)
@@ -101,24 +116,24 @@ TEST_F(EditBox, ADeletedRowIsRestoredOnlyByANewText)
     testsupport::ClickListRow(*w->lstDestination, Bravo);
     testsupport::PressKey(*w->lstDestination, Qt::Key_Delete);
     EXPECT_EQ(w->lstDestination->List(Bravo), ">>> deleted <<<");
-    EXPECT_EQ(Marks(Bravo), "+ ");
+    EXPECT_EQ(Marks(*w, Bravo), "+ ");
     EXPECT_TRUE(core::g.DataChanged);
     EXPECT_TRUE(core::g.ListsChanged);
     EXPECT_EQ(w->txtTranslate->Text(), "Zwei") << "the edit box keeps its text";
 
     // Selected again, the row shows the marker; Enter then changes nothing.
-    Select(Alpha);
-    Select(Bravo);
+    Select(*w, Alpha);
+    Select(*w, Bravo);
     EXPECT_EQ(w->txtTranslate->Text(), ">>> deleted <<<");
-    Key(Qt::Key_Return);
+    Key(*w, Qt::Key_Return);
     EXPECT_EQ(w->lstDestination->List(Bravo), ">>> deleted <<<");
-    EXPECT_EQ(Marks(Bravo), "+ ");
+    EXPECT_EQ(Marks(*w, Bravo), "+ ");
 
-    Select(Bravo);
-    Type("Zwo");
-    Key(Qt::Key_Return);
+    Select(*w, Bravo);
+    Type(*w, "Zwo");
+    Key(*w, Qt::Key_Return);
     EXPECT_EQ(w->lstDestination->List(Bravo), "Zwo");
-    EXPECT_EQ(Marks(Bravo), " +");
+    EXPECT_EQ(Marks(*w, Bravo), " +");
 }
 
 TEST_F(EditBox, DeleteThenPageDownOrPageUpKeepsTheDeleteMark)
@@ -127,27 +142,27 @@ TEST_F(EditBox, DeleteThenPageDownOrPageUpKeepsTheDeleteMark)
         SCOPED_TRACE(key == Qt::Key_PageDown ? "Page Down" : "Page Up");
         Choice choice;
         choice.sortBySource = true;
-        OpenWindow(choice);
-        Select(Bravo);
+        OpenWindowWith(choice);
+        Select(*w, Bravo);
         testsupport::ClickListRow(*w->lstDestination, Bravo);
         testsupport::PressKey(*w->lstDestination, Qt::Key_Delete);
         w->txtTranslate->SetFocus(); // still showing the old text
-        Key(key);
+        Key(*w, key);
         EXPECT_EQ(w->lstDestination->List(Bravo), "Zwei");
-        EXPECT_EQ(Marks(Bravo), "++");
+        EXPECT_EQ(Marks(*w, Bravo), "++");
     }
 }
 
 TEST_F(EditBox, LeavingTheBoxCommitsIntoTheLoadedRow)
 {
-    Select(Alpha);
-    Type("Einst");
+    Select(*w, Alpha);
+    Type(*w, "Einst");
     testsupport::ClickListRow(*w->lstDestination, Delta); // the focus leaves the box first
     EXPECT_EQ(w->lstDestination->List(Alpha), "Einst");
-    EXPECT_EQ(Marks(Alpha), " +");
+    EXPECT_EQ(Marks(*w, Alpha), " +");
     EXPECT_EQ(w->lstDestination->List(Delta), "Vier");
     EXPECT_EQ(w->txtTranslate->Text(), "Vier");
-    EXPECT_EQ(Marks(Delta), "  ");
+    EXPECT_EQ(Marks(*w, Delta), "  ");
 }
 
 TEST_F(EditBox, KeysThatDoNotCommitStillMarkTheWorkAsChanged)
@@ -159,33 +174,33 @@ TEST_F(EditBox, KeysThatDoNotCommitStillMarkTheWorkAsChanged)
         SCOPED_TRACE(keyName.get());
         Choice choice;
         choice.sortBySource = true;
-        OpenWindow(choice);
-        Select(Bravo);
+        OpenWindowWith(choice);
+        Select(*w, Bravo);
         ASSERT_FALSE(core::g.DataChanged) << "loading a row changes nothing";
         ASSERT_FALSE(core::g.ListsChanged);
-        Key(key);
+        Key(*w, key);
         EXPECT_TRUE(core::g.DataChanged);
         EXPECT_TRUE(core::g.ListsChanged);
         EXPECT_EQ(w->lstDestination->List(Bravo), "Zwei");
-        EXPECT_EQ(Marks(Bravo), "  ");
+        EXPECT_EQ(Marks(*w, Bravo), "  ");
         EXPECT_EQ(w->lstDestination->ListIndex(), Bravo);
     }
 }
 
 TEST_F(EditBox, EscBringsBackTheEntryAndKeepsTheFlags)
 {
-    Select(Charlie);
-    Type("Drei");
-    Key(Qt::Key_Escape);
+    Select(*w, Charlie);
+    Type(*w, "Drei");
+    Key(*w, Qt::Key_Escape);
     EXPECT_EQ(w->txtTranslate->Text(), "") << "an empty entry (~) comes back as an empty box";
     EXPECT_EQ(w->lstDestination->List(Charlie), "~");
-    EXPECT_EQ(Marks(Charlie), "  ");
+    EXPECT_EQ(Marks(*w, Charlie), "  ");
     EXPECT_TRUE(core::g.DataChanged);
     EXPECT_TRUE(core::g.ListsChanged);
 
-    Select(Bravo);
-    Type("Zwo");
-    Key(Qt::Key_Escape);
+    Select(*w, Bravo);
+    Type(*w, "Zwo");
+    Key(*w, Qt::Key_Escape);
     EXPECT_EQ(w->txtTranslate->Text(), "Zwei");
     EXPECT_EQ(w->txtTranslate->ToolTipText(), "Zwei");
 }
@@ -195,39 +210,39 @@ TEST_F(EditBox, F5TakesOverTheSourceText)
     // A deleted row is restored with the source text.
     testsupport::ClickListRow(*w->lstDestination, Bravo);
     testsupport::PressKey(*w->lstDestination, Qt::Key_Delete);
-    Select(Bravo);
-    Key(Qt::Key_F5);
+    Select(*w, Bravo);
+    Key(*w, Qt::Key_F5);
     EXPECT_EQ(w->txtTranslate->Text(), "Bravo");
     EXPECT_EQ(w->txtTranslate->ToolTipText(), "Bravo");
     EXPECT_EQ(w->lstDestination->List(Bravo), "Bravo");
-    EXPECT_EQ(Marks(Bravo), " +");
+    EXPECT_EQ(Marks(*w, Bravo), " +");
     EXPECT_EQ(w->lstDestination->ListIndex(), Bravo) << "the selection stays";
     EXPECT_TRUE(w->txtTranslate->HasFocus());
 
     // An empty source text puts "~" into the box, and the row is committed as "~"; F5 on a
     // box showing "~" empties it.
-    Select(Echo);
-    Key(Qt::Key_F5);
+    Select(*w, Echo);
+    Key(*w, Qt::Key_F5);
     EXPECT_EQ(w->txtTranslate->Text(), "~");
     EXPECT_EQ(w->lstDestination->List(Echo), "~");
-    EXPECT_EQ(Marks(Echo), " +");
-    Key(Qt::Key_F5);
+    EXPECT_EQ(Marks(*w, Echo), " +");
+    Key(*w, Qt::Key_F5);
     EXPECT_EQ(w->txtTranslate->Text(), "");
     EXPECT_EQ(w->lstDestination->List(Echo), "~");
 }
 
 TEST_F(EditBox, LoadingARowShowsItsNumberAndLengthWithoutMarkingAnything)
 {
-    Select(Charlie);
+    Select(*w, Charlie);
     EXPECT_EQ(w->barStatus->PanelText("Index"), "Index: 4");
     EXPECT_EQ(w->txtTranslate->ToolTipText(), "~");
-    Select(Bravo);
+    Select(*w, Bravo);
     EXPECT_EQ(w->barStatus->PanelText("Index"), "Index: 3");
     EXPECT_EQ(w->lblLen->Caption(), " 4 ");
     EXPECT_FALSE(core::g.DataChanged);
     EXPECT_FALSE(core::g.ListsChanged);
 
-    Type("Zwo");
+    Type(*w, "Zwo");
     EXPECT_EQ(w->lblLen->Caption(), " 3 ");
     EXPECT_TRUE(core::g.DataChanged);
 }
@@ -235,14 +250,14 @@ TEST_F(EditBox, LoadingARowShowsItsNumberAndLengthWithoutMarkingAnything)
 TEST_F(EditBox, TheEmptyCountFollowsEveryCommit)
 {
     EXPECT_EQ(w->barStatus->PanelText("Empty"), "Empty: 1");
-    Select(Alpha);
-    Type("");
-    Key(Qt::Key_Return);
+    Select(*w, Alpha);
+    Type(*w, "");
+    Key(*w, Qt::Key_Return);
     EXPECT_EQ(w->barStatus->PanelText("Empty"), "Empty: 2");
-    Key(Qt::Key_Down); // Bravo unchanged, on to Charlie
+    Key(*w, Qt::Key_Down); // Bravo unchanged, on to Charlie
     ASSERT_EQ(w->lstDestination->ListIndex(), Charlie);
-    Type("Drei");
-    Key(Qt::Key_Return);
+    Type(*w, "Drei");
+    Key(*w, Qt::Key_Return);
     EXPECT_EQ(w->barStatus->PanelText("Empty"), "Empty: 1");
 }
 
@@ -254,21 +269,21 @@ TEST_F(EditBox, WithoutARowKeysAndFocusWriteNothing)
     ASSERT_EQ(w->lstDestination->ListIndex(), -1);
     w->txtTranslate->SetFocus();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F5, Qt::Key_Left})
-        Key(key);
+        Key(*w, key);
     testsupport::ClickListRow(*w->lstDestination, Alpha);
     EXPECT_EQ(Column(*w->lstDestination), QStringList({"Echo", "Eins", "Zwei", "~", "Vier"}));
     for (int r = Echo; r <= Delta; ++r)
-        EXPECT_EQ(Marks(r), "  ");
+        EXPECT_EQ(Marks(*w, r), "  ");
     EXPECT_FALSE(core::g.DataChanged);
 
     // Empty lists: the box is locked, and nothing happens either.
     MakeDb();
-    OpenWindow();
+    OpenWindowWith();
     ASSERT_EQ(w->lstDestination->ListCount(), 0);
     EXPECT_TRUE(w->txtTranslate->Locked());
     w->txtTranslate->SetFocus();
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Left);
+    Key(*w, Qt::Key_Return);
+    Key(*w, Qt::Key_Left);
     w->lstDestination->SetFocus();
     testsupport::PressKey(*w->lstDestination, Qt::Key_Delete);
     EXPECT_FALSE(core::g.DataChanged);

@@ -1,16 +1,23 @@
 // Info-text editing: the two info boxes, the write into InfoTable when the destination box is
 // left (inside the transaction), the search side and its colours.
 
-#include "translate_edit_fixture.h"
+#include "core/globals.h"
+#include "platform/dao/dao.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+#include "support/gui_driver.h"
 
 namespace {
 
+using testsupport::Column;
+using testsupport::InTransaction;
+
 namespace gui = platform::gui;
-using edittest::Choice;
+using testsupport::Choice;
 
 constexpr gui::OleColor LightYellow = 0x00C0FFFFu;
 
-class InfoText : public edittest::EditorTest {
+class InfoText : public testsupport::EditorFixture {
 protected:
     // Listed by source: I2 Loading, I3 Printing, I1 Saving.
     void SetUp() override
@@ -23,7 +30,7 @@ protected:
         Choice choice;
         choice.lastText = 1;
         choice.sortBySource = true;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         ASSERT_EQ(Column(*w->lstSource), QStringList({"Loading", "Printing", "Saving"}));
     }
     static constexpr int Loading = 0, Printing = 1, Saving = 2;
@@ -164,7 +171,7 @@ TEST_F(InfoText, AMissingInfoColumnLeavesItsBoxAsItWas)
     Choice choice;
     choice.lastText = 1;
     choice.sortBySource = true;
-    OpenWindow(choice);
+    OpenWindowWith(choice);
     testsupport::ClickListRow(*w->lstDestination, Loading);
     w->txtInfo[0]->SetText("shown before");
     testsupport::ClickListRow(*w->lstDestination, Saving);
@@ -180,7 +187,7 @@ TEST_F(InfoText, AnInfoTextThatCannotBeWrittenIsReported)
     Choice choice;
     choice.lastText = 1;
     choice.sortBySource = true;
-    OpenWindow(choice);
+    OpenWindowWith(choice);
     testsupport::ClickListRow(*w->lstDestination, Loading);
     TypeInfo(0, " Liest.");
     prompter.AnswerMsgBox(gui::vbOK);

@@ -2,11 +2,19 @@
 // window: the selectors, the lists in the destination's order, each text kind's edit and save,
 // read back with plain SQLite.
 
-#include "translate_edit_fixture.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+
+#include <cstdint>
 
 namespace {
 
-using edittest::Choice;
+using testsupport::Choose;
+using testsupport::Column;
+using testsupport::Edit;
+
+using testsupport::Choice;
 
 struct NamesCase {
     const char* source;
@@ -18,7 +26,7 @@ void PrintTo(const NamesCase& c, std::ostream* os)
     *os << c.source << " -> " << c.destination;
 }
 
-class LanguageNames : public edittest::EditorTest, public ::testing::WithParamInterface<NamesCase> {
+class LanguageNames : public testsupport::EditorFixture, public ::testing::WithParamInterface<NamesCase> {
 protected:
     QString Source() const { return QString::fromUtf8(GetParam().source); }
     QString Destination() const { return QString::fromUtf8(GetParam().destination); }
@@ -42,7 +50,7 @@ protected:
         choice.destination = Destination();
         choice.alternative = QStringLiteral("English");
         choice.lastText = lastText;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
     }
     QVariant Stored(const QString& table, const QString& keyColumn, const QString& key) const
     {
@@ -59,7 +67,7 @@ TEST_P(LanguageNames, ScreenTextsAreListedInOrderEditedAndSaved)
     EXPECT_EQ(Column(*w->lstDestination), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(Column(*w->lstSource), (QStringList{"s2", "s1", "s3"}));
 
-    Edit("R1", "neu");
+    Edit(*w, "R1", "neu");
     Choose(*w->mSave);
     EXPECT_EQ(Stored("ItemTable", "Reference", "R1"), "neu");
     EXPECT_EQ(Stored("ItemTable", "Reference", "R2"), "a");
@@ -72,10 +80,10 @@ TEST_P(LanguageNames, InfoTitlesAndFormNamesAreEditedAndSaved)
     MakeNamedDb();
     Open(1);
     EXPECT_EQ(Column(*w->lstDestination), (QStringList{"i-d"}));
-    Edit("I1", "info-neu");
+    Edit(*w, "I1", "info-neu");
     Choose(*w->mFormText);
     EXPECT_EQ(Column(*w->lstDestination), (QStringList{"Main-d"}));
-    Edit("Main", "form-neu");
+    Edit(*w, "Main", "form-neu");
     Choose(*w->mSave);
     EXPECT_EQ(Stored("InfoTable", "Reference", "I1"), "info-neu");
     EXPECT_EQ(db->Value("select " + Quoted(Destination() + "Info") + " from InfoTable where Reference = 'I1'"), "text");

@@ -3,12 +3,12 @@
 
 #include "core/globals.h"
 #include "editor/translate.h"
+#include "support/editor_fixture.h"
 #include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,19 +32,13 @@ void ExpectBox(const gui::Control& c, const Box& b, const std::string& where)
 
 Box BoxOf(const gui::Control& c) { return {c.Left(), c.Top(), c.Width(), c.Height()}; }
 
-class TranslateLayout : public ::testing::Test {
+// Windows without LoadForm on a shared state of defaults.
+class TranslateLayout : public testsupport::EditorFixture {
 protected:
     void SetUp() override
     {
-        core::ResetGlobals();
-        w = std::make_unique<Translate>();
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->Hide();
-        w.reset();
-        core::ResetGlobals();
+        EditorFixture::SetUp();
+        Fresh();
     }
 
     // A new window on a fresh shared state, for one row of a table.
@@ -52,7 +46,7 @@ protected:
     {
         w.reset();
         core::ResetGlobals();
-        w = std::make_unique<Translate>();
+        Bare();
     }
 
     void SizeTo(double width, double height)
@@ -76,8 +70,6 @@ protected:
         walk(*w);
         return all;
     }
-
-    std::unique_ptr<Translate> w;
 };
 
 // Expected twips for a window size and stored divider positions, with the info boxes shown;

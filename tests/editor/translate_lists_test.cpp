@@ -1,24 +1,33 @@
 // The three list loaders: which records become rows, the form filter, the order, the
 // deletion of keyless records inside the transaction, the counts and the failure rule.
 
-#include "translate_lists_fixture.h"
-
+#include "core/globals.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
 #include "support/gui_driver.h"
 
 #include <QVariant>
 
+#include <cstdint>
 #include <map>
 
 namespace {
 
-using liststest::Choice;
-using liststest::Row;
+using testsupport::Column;
+using testsupport::CountInTransaction;
+using testsupport::ExpectInStep;
+using testsupport::Items;
+using testsupport::Panel;
+using testsupport::Rows;
+
+using testsupport::Choice;
+using testsupport::Row;
 using testsupport::ItemDb;
 
 const QVariant Null;
 
-class ScreenTextList : public liststest::WindowTest {};
-class TitleList : public liststest::WindowTest {};
+class ScreenTextList : public testsupport::EditorFixture {};
+class TitleList : public testsupport::EditorFixture {};
 
 std::map<QString, Row> ByReference(const std::vector<Row>& rows)
 {
@@ -58,9 +67,9 @@ TEST_F(ScreenTextList, TableOfWhichRecordsBecomeRows)
     d.AddForm("Main", {{"English", "Main window"}});
     for (const Case& c : cases)
         d.AddItem("Main", c.reference, {{"English", c.source}, {"German", c.destination}, {"French", c.alternative}});
-    OpenWindow();
+    OpenWindowWith();
 
-    const auto rows = ByReference(Rows());
+    const auto rows = ByReference(Rows(*w));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reference);
         const auto found = rows.find(c.reference);
@@ -75,9 +84,9 @@ TEST_F(ScreenTextList, TableOfWhichRecordsBecomeRows)
         EXPECT_EQ(row.deleteMark, " ");
         EXPECT_EQ(row.changeMark, " ");
     }
-    ExpectInStep(true);
-    EXPECT_EQ(Panel("Empty"), "Empty: 3");
-    EXPECT_EQ(Panel("Total"), "Total: 9");
+    ExpectInStep(*w, true);
+    EXPECT_EQ(Panel(*w, "Empty"), "Empty: 3");
+    EXPECT_EQ(Panel(*w, "Total"), "Total: 9");
     // One progress step per record visited, listed or not.
     EXPECT_EQ(w->proTbar->Max(), 14);
     EXPECT_EQ(w->proTbar->Value(), 14);
@@ -97,7 +106,7 @@ TEST_F(ScreenTextList, KeylessRecordsAreDeletedInsideTheTransaction)
     d.AddItem("Main", "", {{"English", "No key"}, {"German", "Kein Schlüssel"}});
     d.Exec("insert into ItemTable (Forms, Reference, English) values (?1, NULL, ?2)", {"Main", "Null key"});
     const QString all = "select * from ItemTable where Forms = \"Main\"";
-    OpenWindow();
+    OpenWindowWith();
 
     EXPECT_EQ(Column(*w->lstSource), QStringList{"Open"});
     EXPECT_EQ(CountInTransaction(all), 1);
@@ -141,13 +150,13 @@ TEST_F(ScreenTextList, FormFilterListsOneFormOrAllWithTheirOwnForms)
         d.AddItem("Q\"uote", "q1", {{"English", "four"}, {"German", "4 vier"}});
         Choice choice;
         choice.form = c.actualForm;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
 
         EXPECT_EQ(Items(w->References), c.references);
         EXPECT_EQ(core::g.ActualForm, c.loadedForm);
-        for (const Row& row : Rows())
+        for (const Row& row : Rows(*w))
             EXPECT_EQ(row.form, row.reference.startsWith('a') ? "A" : row.reference.startsWith('b') ? "B" : "Q\"uote");
-        ExpectInStep(true);
+        ExpectInStep(*w, true);
         TearDown();
     }
 }
@@ -158,7 +167,7 @@ TEST_F(ScreenTextList, NoSelectedFormUsesTheOneFormQueryWithAnEmptyKey)
     d.AddForm("A", {{"English", "Alpha"}});
     d.AddItem("A", "a1", {{"English", "one"}, {"German", "eins"}});
     d.AddItem("", "e1", {{"English", "orphan"}, {"German", "Waise"}});
-    OpenWindow();
+    OpenWindowWith();
     core::g.UpdatingControls = true;
     w->cmbForms->SetListIndex(-1);
     core::g.UpdatingControls = false;
@@ -204,10 +213,10 @@ TEST_F(TitleList, OrderFollowsTheSourceOrTheDestinationColumn)
         Choice choice;
         choice.lastText = c.lastText;
         choice.sortBySource = c.sortBySource;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
 
         EXPECT_EQ(Items(w->References), c.references);
-        ExpectInStep(c.lastText == 0);
+        ExpectInStep(*w, c.lastText == 0);
         TearDown();
     }
 }
@@ -220,15 +229,15 @@ TEST_F(ScreenTextList, EmptyResultShowsZeroCountsAndNoProgress)
     d.AddItem("B", "b1", {{"English", "one"}, {"German", "eins"}});
     Choice choice;
     choice.form = "A"; // a form without screen texts
-    OpenWindow(choice);
+    OpenWindowWith(choice);
     w->proTbar->SetMax(777); // a load that shows the progress sets its maximum
 
     w->RefreshLists();
 
     EXPECT_EQ(w->lstDestination->ListCount(), 0);
-    ExpectInStep(true);
-    EXPECT_EQ(Panel("Empty"), "Empty: 0");
-    EXPECT_EQ(Panel("Total"), "Total: 0");
+    ExpectInStep(*w, true);
+    EXPECT_EQ(Panel(*w, "Empty"), "Empty: 0");
+    EXPECT_EQ(Panel(*w, "Total"), "Total: 0");
     EXPECT_EQ(w->proTbar->Max(), 777);
     EXPECT_FALSE(w->proTbar->Visible());
     EXPECT_TRUE(w->txtTranslate->Locked());
@@ -265,7 +274,7 @@ TEST_F(TitleList, FailingLoadKeepsTheWindowUsable)
             choice.destination = "Klingon";
         if (c.cause == AlternativeColumnMissing)
             choice.alternative = "Klingon";
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         if (c.cause == SourceShowsNothing || c.cause == SourceShowsNothingSortedBySource) {
             core::g.UpdatingControls = true;
             w->cmbLanguage[0]->SetListIndex(-1);
@@ -279,10 +288,10 @@ TEST_F(TitleList, FailingLoadKeepsTheWindowUsable)
         }
 
         EXPECT_EQ(w->lstDestination->ListCount(), 0);
-        ExpectInStep(c.lastText == 0);
+        ExpectInStep(*w, c.lastText == 0);
         EXPECT_EQ(w->barStatus->Style(), platform::gui::StatusBar::Normal);
-        EXPECT_EQ(Panel("Empty"), "Empty: 0");
-        EXPECT_EQ(Panel("Total"), "Total: 0");
+        EXPECT_EQ(Panel(*w, "Empty"), "Empty: 0");
+        EXPECT_EQ(Panel(*w, "Total"), "Total: 0");
         if (c.lastText == 0) { // the title loaders leave the progress display alone
             EXPECT_FALSE(w->proTbar->Visible());
             EXPECT_TRUE(w->lblLanguage[2]->Visible());
@@ -316,14 +325,14 @@ TEST_F(TitleList, EveryRecordIsListedWithPlaceholdersForEmptyTexts)
         Choice choice;
         choice.lastText = kind;
         choice.form = "Kept";
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         for (auto* control : std::initializer_list<platform::gui::Control*>{w->cmbForms.get(), w->lblShowForms.get(),
                                                                              w->lblForms.get()})
             control->SetVisible(true);
 
         w->RefreshLists();
 
-        const auto rows = ByReference(Rows());
+        const auto rows = ByReference(Rows(*w));
         ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(rows.at("k1").destination, "~");
         EXPECT_EQ(rows.at("k1").source, "Src");
@@ -339,9 +348,9 @@ TEST_F(TitleList, EveryRecordIsListedWithPlaceholdersForEmptyTexts)
             EXPECT_EQ(row.deleteMark, " ");
             EXPECT_EQ(row.changeMark, " ");
         }
-        ExpectInStep(false);
-        EXPECT_EQ(Panel("Empty"), "Empty: 2");
-        EXPECT_EQ(Panel("Total"), "Total: 4");
+        ExpectInStep(*w, false);
+        EXPECT_EQ(Panel(*w, "Empty"), "Empty: 2");
+        EXPECT_EQ(Panel(*w, "Total"), "Total: 4");
         EXPECT_FALSE(w->cmbForms->Visible());
         EXPECT_FALSE(w->lblShowForms->Visible());
         EXPECT_FALSE(w->lblForms->Visible());
@@ -369,7 +378,7 @@ TEST_F(TitleList, InfoLoaderReselectsTheRememberedRowItself)
         }
         Choice choice;
         choice.lastText = c.kind;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         core::g.LastInfoListIndex = 2;
         core::g.LastFormsListIndex = 2;
 

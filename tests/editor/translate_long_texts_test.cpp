@@ -1,17 +1,28 @@
 // Texts longer than the edit box's typed limit, and characters outside the basic plane: the
 // limit and the length label count characters, and what the program sets stays whole.
 
-#include "translate_edit_fixture.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+#include "support/gui_driver.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace {
+
+using testsupport::Choose;
+using testsupport::Key;
+using testsupport::Marks;
+using testsupport::RowOf;
+using testsupport::Type;
 
 namespace gui = platform::gui;
 
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
 
-class LongTexts : public edittest::EditorTest {
+class LongTexts : public testsupport::EditorFixture {
 protected:
     void SetUp() override
     {
@@ -20,7 +31,7 @@ protected:
         d.AddItem("Main", "Long", {{"English", "A long one"}, {"German", long300}});
         d.AddItem("Main", "Emoji", {{"English", "Faces"}, {"German", emoji200}});
         d.AddItem("Main", "Short", {{"English", "Short"}, {"German", "Kurz"}});
-        OpenWindow();
+        OpenWindowWith();
     }
     // Chooses the row of the key in the destination list and clicks into the edit box. (A row
     // whose text is wider than the list is chosen through the list, not by a click at its
@@ -28,7 +39,7 @@ protected:
     void Visit(const QString& reference)
     {
         w->lstDestination->SetFocus();
-        w->lstDestination->SetListIndex(RowOf(reference));
+        w->lstDestination->SetListIndex(RowOf(*w, reference));
         testsupport::Click(*w->txtTranslate);
         w->txtTranslate->SetFocus();
     }
@@ -60,10 +71,10 @@ TEST_F(LongTexts, AVisitedRowKeepsItsWholeTextAndStaysUnmarked)
         Visit(reference);
         EXPECT_EQ(w->txtTranslate->Text(), stored);
         EXPECT_EQ(w->lblLen->Caption(), " " + QString::number(Characters(stored)) + " ");
-        Key(Qt::Key_Up); // commits the unchanged text and moves on
+        Key(*w, Qt::Key_Up); // commits the unchanged text and moves on
         Visit("Short");  // leaving the box commits again
-        EXPECT_EQ(w->lstDestination->List(RowOf(reference)), stored);
-        EXPECT_EQ(Marks(RowOf(reference)), "  ");
+        EXPECT_EQ(w->lstDestination->List(RowOf(*w, reference)), stored);
+        EXPECT_EQ(Marks(*w, RowOf(*w, reference)), "  ");
     }
     Choose(*w->mSave);
     EXPECT_EQ(Stored("Long"), long300);
@@ -74,7 +85,7 @@ TEST_F(LongTexts, AVisitedRowKeepsItsWholeTextAndStaysUnmarked)
 TEST_F(LongTexts, TheTypedLimitCountsCharacters)
 {
     Visit("Short");
-    Type("");
+    Type(*w, "");
     for (int i = 0; i < 200; ++i)
         TypeCharacter(kEmoji);
     EXPECT_EQ(w->txtTranslate->Text(), emoji200);
@@ -86,7 +97,7 @@ TEST_F(LongTexts, TheTypedLimitCountsCharacters)
     EXPECT_EQ(Characters(w->txtTranslate->Text()), 255);
     EXPECT_EQ(w->lblLen->Caption(), " 255 ");
 
-    Key(Qt::Key_Return);
+    Key(*w, Qt::Key_Return);
     Choose(*w->mSave);
     EXPECT_EQ(Stored("Short"), emoji200 + QString(55, QLatin1Char('a')));
 }
@@ -101,7 +112,7 @@ TEST_F(LongTexts, ALongerTextCanBeShortenedButNotLengthened)
     testsupport::PressKey(*w->txtTranslate, Qt::Key_Backspace);
     EXPECT_EQ(w->txtTranslate->Text(), QString(299, QLatin1Char('x')));
     EXPECT_EQ(w->lblLen->Caption(), " 299 ");
-    Key(Qt::Key_Return);
+    Key(*w, Qt::Key_Return);
     Choose(*w->mSave);
     EXPECT_EQ(Stored("Long"), QString(299, QLatin1Char('x')));
 }

@@ -1,19 +1,21 @@
 // A start on a work database that cannot be read leaves the selectors empty; the remembered
 // languages and form are kept, so that the settings store them again for the next start.
 
-#include "translate_edit_fixture.h"
-
+#include "core/globals.h"
 #include "core/settings.h"
 #include "platform/sys/settings.h"
+#include "support/editor_fixture.h"
 
 #include <QFile>
+
+#include <cstdint>
 
 namespace {
 
 namespace gui = platform::gui;
-using edittest::Choice;
+using testsupport::Choice;
 
-class RememberedSetup : public edittest::EditorTest {};
+class RememberedSetup : public testsupport::EditorFixture {};
 
 TEST_F(RememberedSetup, AnUnreadableWorkDatabaseKeepsTheRememberedLanguagesAndForm)
 {
@@ -34,7 +36,7 @@ TEST_F(RememberedSetup, AnUnreadableWorkDatabaseKeepsTheRememberedLanguagesAndFo
         choice.lastText = kind;
         const size_t asked = prompter.Messages().size();
         prompter.AnswerMsgBox(gui::vbOK);
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         ASSERT_EQ(prompter.Messages().size() - asked, 1u);
         EXPECT_TRUE(prompter.Messages().back().Prompt.endsWith(" is not a valid ZAV item database file."));
         EXPECT_EQ(w->cmbLanguage[0]->ListCount(), 0);
@@ -67,7 +69,7 @@ TEST_F(RememberedSetup, AReadableDatabaseTakesTheSelectorsChoices)
     choice.source = "Klingon"; // not in the database: the first language is taken
     choice.destination = "German";
     choice.form = "Gone";      // no such form: all forms
-    OpenWindow(choice);
+    OpenWindowWith(choice);
     EXPECT_EQ(core::g.ActualSourceLanguage, "English");
     EXPECT_EQ(core::g.ActualDestinationLanguage, "German");
     EXPECT_EQ(core::g.ActualForm, "All Forms");

@@ -1,19 +1,36 @@
 // Write-back and save, checked against the database afterwards: what each mark writes in each
 // text kind, the version stamp, and that no row is dropped without the user being told.
 
-#include "translate_edit_fixture.h"
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/dao/dao.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+#include "support/gui_driver.h"
 
 namespace {
 
-namespace gui = platform::gui;
-using edittest::Choice;
+using testsupport::Choose;
+using testsupport::Column;
+using testsupport::Edit;
+using testsupport::InTransaction;
+using testsupport::Items;
+using testsupport::Key;
+using testsupport::Marks;
+using testsupport::RowOf;
+using testsupport::Select;
+using testsupport::Type;
 
-class Save : public edittest::EditorTest {
+namespace gui = platform::gui;
+using testsupport::Choice;
+
+class Save : public testsupport::EditorFixture {
 protected:
     void SaveNow() { Choose(*w->mSave); }
     void Delete(const QString& reference)
     {
-        const int row = RowOf(reference);
+        const int row = RowOf(*w, reference);
         ASSERT_GE(row, 0) << reference.toStdString();
         testsupport::ClickListRow(*w->lstDestination, row);
         testsupport::PressKey(*w->lstDestination, Qt::Key_Delete);
@@ -37,11 +54,11 @@ TEST_F(Save, MarkedScreenTextsAreWrittenAndTheRestIsLeftAlone)
     d.AddItem("Main", "R3", {{"English", "Print"}, {"German", "Drucken"}});
     d.AddItem("Main", "R4", {{"English", "Quit"}, {"German", "Ende"}});
     d.AddItem("Main", "R5", {{"English", "Help"}, {"German", "Hilfe"}});
-    OpenWindow();
+    OpenWindowWith();
 
-    Edit("R1", "");      // "~" is stored as an empty text, never as Null
-    Edit("R2", ".");     // "." as it stands
-    Edit("R3", "Druck"); // a plain change
+    Edit(*w, "R1", "");      // "~" is stored as an empty text, never as Null
+    Edit(*w, "R2", ".");     // "." as it stands
+    Edit(*w, "R3", "Druck"); // a plain change
     Delete("R4");
     SaveNow();
 
@@ -60,7 +77,7 @@ TEST_F(Save, MarkedScreenTextsAreWrittenAndTheRestIsLeftAlone)
     EXPECT_EQ(w->lstDestination->ListCount(), 4);
     EXPECT_EQ(w->References.Count(), 4);
     for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(Marks(r), "  ");
+        EXPECT_EQ(Marks(*w, r), "  ");
     EXPECT_EQ(w->barStatus->Style(), gui::StatusBar::Normal);
     EXPECT_TRUE(prompter.Messages().empty());
 }
@@ -76,12 +93,12 @@ TEST_F(Save, EachRowIsWrittenUnderItsOwnFormOrTheOneFormListed)
         d.AddItem("Second", "R1", {{"English", "One too"}, {"German", "Eins auch"}});
         Choice choice;
         choice.form = form;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         const int row = static_cast<int>(Column(*w->lstSource).indexOf("One too"));
         ASSERT_GE(row, 0);
-        Select(row);
-        Type("Auch eins");
-        Key(Qt::Key_Return);
+        Select(*w, row);
+        Type(*w, "Auch eins");
+        Key(*w, Qt::Key_Return);
         SaveNow();
         EXPECT_EQ(Item("Second", "R1"), "Auch eins");
         EXPECT_EQ(Item("First", "R1"), "Eins");
@@ -96,8 +113,8 @@ TEST_F(Save, DuplicateKeysUpdateTheFirstInDestinationOrderAndDeleteBoth)
     d.AddItem("Main", "Twin", {{"English", "Twin"}, {"German", "a-first"}});
     d.AddItem("Main", "Gone", {{"English", "Gone"}, {"German", "x"}});
     d.AddItem("Main", "Gone", {{"English", "Gone"}, {"German", "y"}});
-    OpenWindow();
-    Edit("Twin", "changed");
+    OpenWindowWith();
+    Edit(*w, "Twin", "changed");
     Delete("Gone");
     SaveNow();
     const auto twins = d.Rows("select German from ItemTable where Reference = 'Twin' order by German");
@@ -114,15 +131,15 @@ TEST_F(Save, ARowWithBothMarksIsDeleted)
     d.AddItem("Main", "R1", {{"English", "One"}, {"German", "Eins"}});
     d.AddItem("Main", "R2", {{"English", "Two"}, {"German", "Zwei"}});
     d.AddItem("Main", "R3", {{"English", "Three"}, {"German", "Drei"}});
-    OpenWindow();
-    const int row = RowOf("R2");
-    Select(row);
+    OpenWindowWith();
+    const int row = RowOf(*w, "R2");
+    Select(*w, row);
     Delete("R2");
     w->txtTranslate->SetFocus();
-    Type("Zwo");
-    Key(Qt::Key_PageDown);
-    ASSERT_EQ(Marks(row), "++");
-    Edit("R3", "Dry");
+    Type(*w, "Zwo");
+    Key(*w, Qt::Key_PageDown);
+    ASSERT_EQ(Marks(*w, row), "++");
+    Edit(*w, "R3", "Dry");
     w->SaveLists();
     EXPECT_EQ(w->proTbar->Max(), 3) << "a row with both marks counts twice";
     w->SaveLanguages();
@@ -136,8 +153,8 @@ TEST_F(Save, KeysHoldingQuotesAreFound)
     d.AddForm("Ma\"in", {{"English", "Main"}, {"German", "Haupt"}});
     d.AddItem("Ma\"in", "Say \"Hi\"", {{"English", "Hi"}, {"German", "Hallo"}});
     d.AddItem("Ma\"in", "Other", {{"English", "Other"}, {"German", "Andere"}});
-    OpenWindow();
-    Edit("Say \"Hi\"", "Servus");
+    OpenWindowWith();
+    Edit(*w, "Say \"Hi\"", "Servus");
     Delete("Other");
     SaveNow();
     EXPECT_EQ(Item("Ma\"in", "Say \"Hi\""), "Servus");
@@ -145,7 +162,7 @@ TEST_F(Save, KeysHoldingQuotesAreFound)
 
     // As a form name too.
     Choose(*w->mFormText);
-    Edit("Ma\"in", "Hauptfenster");
+    Edit(*w, "Ma\"in", "Hauptfenster");
     SaveNow();
     EXPECT_EQ(d.Value("select German from FormTable where Forms = ?1", {"Ma\"in"}), "Hauptfenster");
 }
@@ -160,10 +177,10 @@ TEST_F(Save, DeletingAFormNameDeletesEveryScreenTextOfTheForm)
     d.AddItem("Find", "R1", {{"English", "Find"}, {"German", "Finden"}});
     Choice choice;
     choice.lastText = 2;
-    OpenWindow(choice);
+    OpenWindowWith(choice);
     ASSERT_TRUE(w->mFormText->Checked());
     Delete("Main");
-    Edit("Find", "Suche");
+    Edit(*w, "Find", "Suche");
     SaveNow();
     EXPECT_EQ(Count("select count(*) from FormTable where Forms = 'Main'"), 0);
     EXPECT_EQ(Count("select count(*) from ItemTable where Forms = 'Main'"), 0) << "in all languages";
@@ -178,8 +195,8 @@ TEST_F(Save, InfoTitlesAreWrittenAndADeletedOneTakesItsTextsAlong)
     d.AddInfo("I2", {{"English", "Loading"}, {"German", "Laden"}, {"FrenchInfo", "Charge."}});
     Choice choice;
     choice.lastText = 1;
-    OpenWindow(choice);
-    Edit("I1", "Speichern");
+    OpenWindowWith(choice);
+    Edit(*w, "I1", "Speichern");
     Delete("I2");
     SaveNow();
     EXPECT_EQ(d.Value("select German from InfoTable where Reference = 'I1'"), "Speichern");
@@ -198,7 +215,7 @@ TEST_F(Save, SavingWithoutEditsStampsCommitsAndReloads)
     d.AddForm("Main", {{"English", "Main"}});
     d.AddItem("Main", "R1", {{"English", "One"}, {"German", "Eins"}});
     d.AddItem("Main", "", {{"English", "No key"}}); // deleted by the load, inside the transaction
-    OpenWindow();
+    OpenWindowWith();
     ASSERT_EQ(Count("select count(*) from ItemTable"), 2) << "nothing is committed by loading";
     SaveNow();
     EXPECT_EQ(d.Property("ZAVMajor"), " 3");
@@ -215,7 +232,7 @@ TEST_F(Save, AMissingVersionPropertyStaysMissing)
     d.Exec("delete from Properties where Name = 'ZAVRevision'");
     d.AddForm("Main", {{"English", "Main"}});
     d.AddItem("Main", "R1", {{"English", "One"}, {"German", "Eins"}});
-    OpenWindow();
+    OpenWindowWith();
     SaveNow();
     EXPECT_EQ(d.Property("ZAVRevision"), std::nullopt);
     EXPECT_EQ(d.Property("ZAVMajor"), " 3");
@@ -234,10 +251,10 @@ TEST_F(Save, AScreenTextThatCannotBeWrittenIsReportedAndTheOthersAreSaved)
     d.AddItem("Main", "R3", {{"English", "Three"}, {"German", "Drei"}});
     d.Exec("create trigger refuse before update on ItemTable when new.Reference = 'R2' "
            "begin select raise(abort, 'refused by the test'); end");
-    OpenWindow();
-    Edit("R1", "Uno");
-    Edit("R2", "Due");
-    Edit("R3", "Tre");
+    OpenWindowWith();
+    Edit(*w, "R1", "Uno");
+    Edit(*w, "R2", "Due");
+    Edit(*w, "R3", "Tre");
     prompter.AnswerMsgBox(gui::vbOK);
     SaveNow();
     ASSERT_EQ(prompter.Messages().size(), 1u);
@@ -263,10 +280,10 @@ TEST_F(Save, AFailingTitleEndsItsWriteBackAndIsReported)
            "begin select raise(abort, 'refused by the test'); end");
     Choice choice;
     choice.lastText = 1;
-    OpenWindow(choice);
-    Edit("I1", "a1");
-    Edit("I2", "b1");
-    Edit("I3", "c1");
+    OpenWindowWith(choice);
+    Edit(*w, "I1", "a1");
+    Edit(*w, "I2", "b1");
+    Edit(*w, "I3", "c1");
     prompter.AnswerMsgBox(gui::vbOK);
     SaveNow();
     ASSERT_EQ(prompter.Messages().size(), 1u);
@@ -282,8 +299,8 @@ TEST_F(Save, AWriteBackActsOnlyForTheKindShownAndOnlyWithEdits)
     auto& d = MakeDb();
     d.AddForm("Main", {{"English", "Main"}});
     d.AddItem("Main", "R1", {{"English", "One"}, {"German", "Eins"}});
-    OpenWindow();
-    Edit("R1", "Uno");
+    OpenWindowWith();
+    Edit(*w, "R1", "Uno");
     const QStringList before = Items(w->References);
     w->SaveFormLists();
     w->SaveInfoLists();

@@ -1,15 +1,22 @@
 // Row selection: real clicks and keys on the two lists, the details shown for the selected
 // row, and the remembered row of each text kind.
 
-#include "translate_lists_fixture.h"
-
+#include "core/globals.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
 #include "support/gui_driver.h"
+
+#include <cstdint>
 
 namespace {
 
-using liststest::Choice;
+using testsupport::Panel;
+using testsupport::Row;
+using testsupport::Rows;
 
-class Selection : public liststest::WindowTest {
+using testsupport::Choice;
+
+class Selection : public testsupport::EditorFixture {
 protected:
     // Rows in destination order: a1 (form A), b1 (form B, no alternative text), a2 (form A).
     void OpenOn(std::int16_t kind)
@@ -41,7 +48,7 @@ protected:
         }
         Choice choice;
         choice.lastText = kind;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
     }
 };
 
@@ -54,7 +61,7 @@ TEST_F(Selection, ClickingASourceRowShowsItsDetails)
     EXPECT_EQ(w->lstDestination->ListIndex(), 1);
     EXPECT_EQ(w->lblAlternative[1]->Caption(), "~"); // an empty alternative text shows "~"
     EXPECT_EQ(w->lblAlternative[1]->ToolTipText(), "~");
-    EXPECT_EQ(Panel("ref"), "b1");
+    EXPECT_EQ(Panel(*w, "ref"), "b1");
     EXPECT_EQ(w->barStatus->PanelToolTip("ref"), "b1");
     EXPECT_EQ(w->lblShowForms->Caption(), "B");
     EXPECT_EQ(w->lblShowForms->ToolTipText(), "B");
@@ -65,7 +72,7 @@ TEST_F(Selection, ClickingASourceRowShowsItsDetails)
     // The keyboard moves the selection the same way.
     testsupport::PressKey(*w->lstSource, Qt::Key_Down);
     EXPECT_EQ(w->lstDestination->ListIndex(), 2);
-    EXPECT_EQ(Panel("ref"), "a2");
+    EXPECT_EQ(Panel(*w, "ref"), "a2");
     EXPECT_EQ(w->lblAlternative[1]->Caption(), "trois");
     EXPECT_EQ(w->lblShowForms->Caption(), "A");
     EXPECT_EQ(core::g.LastListIndex, 2);
@@ -78,7 +85,7 @@ TEST_F(Selection, ClickingADestinationRowSelectsTheSameSourceRow)
     testsupport::ClickListRow(*w->lstDestination, 2);
 
     EXPECT_EQ(w->lstSource->ListIndex(), 2);
-    EXPECT_EQ(Panel("ref"), "a2");
+    EXPECT_EQ(Panel(*w, "ref"), "a2");
     EXPECT_EQ(w->lblAlternative[1]->Caption(), "trois");
     EXPECT_EQ(core::g.LastListIndex, 2);
 }
@@ -110,7 +117,7 @@ TEST_F(Selection, EachKindRemembersItsOwnRow)
         EXPECT_EQ(g.LastInfoListIndex, c.info);
         EXPECT_EQ(g.LastFormsListIndex, c.forms);
         EXPECT_EQ(w->lblShowForms->Caption(), c.formLabelUpdated ? "A" : "kept");
-        EXPECT_EQ(Panel("ref"), "a2");
+        EXPECT_EQ(Panel(*w, "ref"), "a2");
         TearDown();
     }
 }
@@ -122,7 +129,7 @@ TEST_F(Selection, DestinationInfoBoxIsEnabledOnlyForARowWithATitle)
     d.AddInfo("k2", {{"English", "Title"}, {"German", "Titel"}});
     Choice choice;
     choice.lastText = 1;
-    OpenWindow(choice); // rows: k1 "~", k2 "Titel"
+    OpenWindowWith(choice); // rows: k1 "~", k2 "Titel"
 
     testsupport::ClickListRow(*w->lstDestination, 1); // row 0 is selected already
     testsupport::ClickListRow(*w->lstDestination, 0);
@@ -142,7 +149,7 @@ TEST_F(Selection, NothingIsShownOrStoredWhileControlsAreUpdated)
     OpenOn(0);
     auto& g = core::g;
     testsupport::ClickListRow(*w->lstSource, 0);
-    ASSERT_EQ(Panel("ref"), "a1");
+    ASSERT_EQ(Panel(*w, "ref"), "a1");
 
     g.UpdatingControls = true;
     w->lstSource->SetListIndex(1);
@@ -150,7 +157,7 @@ TEST_F(Selection, NothingIsShownOrStoredWhileControlsAreUpdated)
     g.UpdatingControls = false;
 
     EXPECT_EQ(g.LastListIndex, 0);
-    EXPECT_EQ(Panel("ref"), "a1");
+    EXPECT_EQ(Panel(*w, "ref"), "a1");
     EXPECT_EQ(w->lblAlternative[1]->Caption(), "un");
     EXPECT_EQ(w->lstDestination->ListIndex(), 2);
     EXPECT_EQ(w->lstSource->ListIndex(), 1);
@@ -169,7 +176,7 @@ TEST_F(Selection, WithoutASelectedRowTheDisplaysKeepWhatTheyShowed)
     w->ShowItemForm();
 
     EXPECT_EQ(w->lblAlternative[1]->Caption(), "un");
-    EXPECT_EQ(Panel("ref"), "a1");
+    EXPECT_EQ(Panel(*w, "ref"), "a1");
     EXPECT_EQ(w->lblShowForms->Caption(), "A");
 }
 
@@ -184,7 +191,7 @@ TEST_F(Selection, ARowBeyondThe16BitRangeIsRememberedAndReselected)
                           "INSERT INTO ItemTable (Forms, Reference, English, German) "
                           "SELECT 'A', printf('r%05d', i), printf('s%05d', i), printf('d%05d', i) FROM n"),
            {kRows - 1});
-    OpenWindow();
+    OpenWindowWith();
     ASSERT_EQ(w->lstDestination->ListCount(), kRows);
 
     w->lstSource->SetListIndex(kRows - 2);
@@ -193,5 +200,5 @@ TEST_F(Selection, ARowBeyondThe16BitRangeIsRememberedAndReselected)
     w->RefreshLists();
     EXPECT_EQ(w->lstSource->ListIndex(), kRows - 2);
     EXPECT_EQ(w->lstDestination->ListIndex(), kRows - 2);
-    EXPECT_EQ(Panel("ref"), QStringLiteral("r%1").arg(kRows - 2, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(Panel(*w, "ref"), QStringLiteral("r%1").arg(kRows - 2, 5, 10, QLatin1Char('0')));
 }

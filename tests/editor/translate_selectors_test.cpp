@@ -1,18 +1,27 @@
 // The language and form selectors: what LoadLanguages resets and preselects, the form list,
 // and what a change of a selector reloads, driven by real clicks on the drop-down lists.
 
-#include "translate_lists_fixture.h"
-
+#include "core/globals.h"
+#include "platform/dao/dao.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
 #include "support/gui_driver.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace {
 
-using liststest::Choice;
+using testsupport::Column;
+using testsupport::Entries;
+using testsupport::Items;
+using testsupport::Panel;
+using testsupport::ValueInTransaction;
+
+using testsupport::Choice;
 namespace gui = platform::gui;
 
-class Selectors : public liststest::WindowTest {
+class Selectors : public testsupport::EditorFixture {
 protected:
     // Three languages, two forms and a few screen texts named after their language.
     void MakeStandardDb()
@@ -40,7 +49,7 @@ TEST_F(Selectors, LoadLanguagesResetsTheDisplayForTheDatabase)
         {7, true, false, true, true, ""}, // another value leaves the marks as they were
     };
     MakeStandardDb();
-    OpenWindow();
+    OpenWindowWith();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastText);
         w->mScreenText->SetChecked(false);
@@ -57,7 +66,7 @@ TEST_F(Selectors, LoadLanguagesResetsTheDisplayForTheDatabase)
 
         w->LoadLanguages();
 
-        EXPECT_EQ(Panel("ldb"), "Items.mdb");
+        EXPECT_EQ(Panel(*w, "ldb"), "Items.mdb");
         EXPECT_EQ(w->barStatus->PanelToolTip("ldb"), db->Path());
         EXPECT_EQ(w->mScreenText->Checked(), c.screen);
         EXPECT_EQ(w->mInfoText->Checked(), c.info);
@@ -104,7 +113,7 @@ TEST_F(Selectors, RememberedLanguagesArePreselectedExactly)
         MakeStandardDb();
         // A LanguageTable row alone: the interface selector lists it like any language.
         db->Exec("insert into LanguageTable (Languages) values (?1)", {"Old \"Norse\""});
-        OpenWindow(c.remembered);
+        OpenWindowWith(c.remembered);
 
         const QStringList all{"English", "French", "German", "Old \"Norse\""};
         QStringList selected;
@@ -123,7 +132,7 @@ TEST_F(Selectors, RememberedLanguagesArePreselectedExactly)
 TEST_F(Selectors, FailingLanguageQueryLeavesSelectorsEmptyAndStateAlone)
 {
     MakeStandardDb();
-    OpenWindow();
+    OpenWindowWith();
     const QStringList forms = Entries(*w->cmbForms);
     core::g.ItemRecordset.reset();
     core::g.WorkItemDb.reset();
@@ -162,7 +171,7 @@ TEST_F(Selectors, FormListNamesTheFormsInTheSourceLanguage)
         Choice choice;
         choice.source = c.source;
         choice.form = c.actualForm;
-        OpenWindow(choice);
+        OpenWindowWith(choice);
 
         EXPECT_EQ(Entries(*w->cmbForms), c.entries);
         EXPECT_EQ(Items(w->FormKeys), c.keys);
@@ -186,7 +195,7 @@ TEST_F(Selectors, FormListWithoutFormsOrWithAFailingQueryHoldsOnlyItsFirstEntry)
         Choice choice;
         if (failing) // no such column in FormTable
             choice.source = "Klingon";
-        OpenWindow(choice);
+        OpenWindowWith(choice);
 
         EXPECT_EQ(Entries(*w->cmbForms), QStringList{"ALL FORMS"});
         EXPECT_EQ(w->cmbForms->ListIndex(), -1);
@@ -202,7 +211,7 @@ TEST_F(Selectors, ChoosingAFormShowsItFromItsFirstRow)
 {
     MakeStandardDb();
     db->AddItem("B", "b2", {{"English", "three"}, {"German", "zzz drei"}});
-    OpenWindow();
+    OpenWindowWith();
     testsupport::ClickListRow(*w->lstDestination, 2);
     ASSERT_EQ(core::g.LastListIndex, 2);
 
@@ -225,7 +234,7 @@ TEST_F(Selectors, ChoosingAFormShowsItFromItsFirstRow)
 TEST_F(Selectors, ChangingALanguageSelectorReloadsInTheNewLanguage)
 {
     MakeStandardDb();
-    OpenWindow();
+    OpenWindowWith();
     auto& g = core::g;
 
     testsupport::ChooseComboEntry(*w->cmbLanguage[0], 2); // source German
@@ -274,7 +283,7 @@ TEST_F(Selectors, SelectorChangeWritesEditsBackWhereTheyWereLoaded)
         MakeStandardDb();
         Choice choice;
         choice.form = "A";
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         ASSERT_EQ(w->lstDestination->Text(), "eins");
         w->txtTranslate->SetFocus();
         w->txtTranslate->SetText("");
@@ -307,7 +316,7 @@ TEST_F(Selectors, InterfaceLanguageChangeRelabelsOnlyVisibleWindows)
     program.AddForm("Translate", {{"English", "Translate"}});
     program.AddItem("Translate", "Translate", {{"English", "Translate"}, {"German", "Übersetzen"}});
     program.AddItem("Translate", "Search", {{"English", "Search"}, {"German", "Suchen"}});
-    OpenWindow();
+    OpenWindowWith();
     core::g.ProgramItemDb = platform::dao::Workspace::Default().OpenDatabase(program.Path());
     ProbeForm shown;
     ProbeForm hidden;

@@ -7,6 +7,7 @@
 #include "editor/translate.h"
 #include "platform/dao/dao.h"
 #include "support/editor_fixture.h"
+#include "support/editor_readback.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,10 @@ namespace {
 
 namespace gui = platform::gui;
 using editor::Translate;
+using testsupport::Items;
 
 class TranslateSetup : public testsupport::EditorFixture {
 protected:
-    // A window without LoadForm, on the program database of the fixture.
-    Translate& Bare()
-    {
-        window = std::make_unique<Translate>();
-        return *window;
-    }
-
     // Fills both lists with `rows` rows, as a loader does (selection handlers kept quiet).
     static void Fill(Translate& w, const QStringList& destination)
     {
@@ -44,14 +39,6 @@ protected:
         for (int r = 0; r < rows; ++r)
             entries << QString("text %1").arg(r);
         Fill(w, entries);
-    }
-
-    static QStringList Items(const core::Collection& list)
-    {
-        QStringList items;
-        for (int i = 1; i <= list.Count(); ++i)
-            items << list.Item(i);
-        return items;
     }
 };
 

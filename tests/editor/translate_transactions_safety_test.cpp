@@ -2,7 +2,13 @@
 // a second process on the same item database never makes a save drop rows silently or report
 // success when nothing was written.
 
-#include "translate_edit_fixture.h"
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/dao/dao.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+#include "support/gui_driver.h"
 
 #include "itemdb_maker.h"
 
@@ -25,6 +31,12 @@
 #include <thread>
 
 namespace {
+
+using testsupport::Choose;
+using testsupport::Edit;
+using testsupport::InTransaction;
+using testsupport::Marks;
+using testsupport::RowOf;
 
 namespace gui = platform::gui;
 
@@ -100,13 +112,13 @@ private:
     bool immutable_ = false;
 };
 
-class TwoProcesses : public edittest::EditorTest {
+class TwoProcesses : public testsupport::EditorFixture {
 protected:
     void SetUp() override
     {
         busyTimeout = 200; // how long the save waits for the other process
         MakeContent();
-        OpenWindow();
+        OpenWindowWith();
     }
     void MakeContent()
     {
@@ -130,8 +142,8 @@ protected:
 // and the next save, once the other has let go, writes it.
 TEST_F(TwoProcesses, AReaderMakesTheSaveFailClearlyAndKeepsTheWork)
 {
-    Edit("R1", "Offen");
-    Edit("R2", "Geschlossen");
+    Edit(*w, "R1", "Offen");
+    Edit(*w, "R2", "Geschlossen");
     OtherProcess other("hold-shared", db->Path());
     prompter.AnswerMsgBox(gui::vbOK);
     testsupport::ChooseMenu(*w->mSave);
@@ -146,8 +158,8 @@ TEST_F(TwoProcesses, AReaderMakesTheSaveFailClearlyAndKeepsTheWork)
     EXPECT_EQ(Pending("R1"), "Offen");
     EXPECT_EQ(Pending("R2"), "Geschlossen");
     // The lists show what the transaction holds.
-    EXPECT_EQ(w->lstDestination->List(RowOf("R1")), "Offen");
-    EXPECT_EQ(Marks(RowOf("R1")), "  ");
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R1")), "Offen");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), "  ");
 
     other.LetGo();
     testsupport::ChooseMenu(*w->mSave);
@@ -160,7 +172,7 @@ TEST_F(TwoProcesses, AReaderMakesTheSaveFailClearlyAndKeepsTheWork)
 // The same when the closing question is answered Yes: the program does not end.
 TEST_F(TwoProcesses, YesWhenClosingKeepsTheWindowOpenWhenTheCommitFails)
 {
-    Edit("R1", "Offen");
+    Edit(*w, "R1", "Offen");
     OtherProcess other("hold-shared", db->Path());
     prompter.AnswerMsgBox(gui::vbYes).AnswerMsgBox(gui::vbOK);
     testsupport::ChooseMenu(*w->mExit);
@@ -183,8 +195,8 @@ TEST_F(TwoProcesses, YesWhenClosingKeepsTheWindowOpenWhenTheCommitFails)
 // user is told how many, at once after the first has waited out the busy timeout.
 TEST_F(TwoProcesses, AWriterMakesTheRowsFailAndTheUserIsToldHowMany)
 {
-    Edit("R1", "Offen");
-    Edit("R2", "Geschlossen");
+    Edit(*w, "R1", "Offen");
+    Edit(*w, "R2", "Geschlossen");
     OtherProcess other("hold-reserved", db->Path());
     prompter.AnswerMsgBox(gui::vbOK);
     testsupport::ChooseMenu(*w->mSave);
@@ -201,8 +213,8 @@ TEST_F(TwoProcesses, AWriterMakesTheRowsFailAndTheUserIsToldHowMany)
 TEST_F(TwoProcesses, ALockHeldBrieflyIsWaitedFor)
 {
     busyTimeout = 10000;
-    OpenWindow();
-    Edit("R1", "Offen");
+    OpenWindowWith();
+    Edit(*w, "R1", "Offen");
 
     using Clock = std::chrono::steady_clock;
     std::promise<void> locked;
@@ -392,12 +404,12 @@ double Millis(const QList<QByteArray>& done)
 TEST_F(TwoProcesses, CopiesOnOneDatabaseSaveOneAfterTheOther)
 {
     busyTimeout = 3000; // a save that met a lock would wait this long
-    OpenWindow();
+    OpenWindowWith();
     const auto b = RunHelper({"save", db->Path(), "R2", "German", "Zu von B"});
     EXPECT_LT(Millis(b), 1000) << "a copy that is only open holds no lock";
     EXPECT_EQ(Committed("R2"), "Zu von B");
 
-    Edit("R1", "Offen von A");
+    Edit(*w, "R1", "Offen von A");
     QElapsedTimer timer;
     timer.start();
     Choose(*w->mSave);
@@ -413,7 +425,7 @@ TEST_F(TwoProcesses, CopiesOnOneDatabaseSaveOneAfterTheOther)
         const QString bText = QStringLiteral("B%1").arg(turn);
         const QString aText = QStringLiteral("A%1").arg(turn);
         slowest = std::max(slowest, Millis(RunHelper({"save", db->Path(), "R2", "German", bText})));
-        Edit("R1", aText);
+        Edit(*w, "R1", aText);
         timer.restart();
         Choose(*w->mSave);
         slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
@@ -434,7 +446,7 @@ TEST_F(TwoProcesses, CopiesOnDifferentDatabasesRegisterTextsWithoutWaiting)
 {
     busyTimeout = 3000;
     MakeProgramDb();
-    OpenWindow();
+    OpenWindowWith();
     core::g.ProgramItemDb->SetCommittedApart(true);
     core::GetItemText("A text only this copy shows", "Translate", "English"); // pending in the transaction
     testsupport::ItemDb otherWork({"English", "German"}, "OtherWork.mdb");
@@ -444,7 +456,7 @@ TEST_F(TwoProcesses, CopiesOnDifferentDatabasesRegisterTextsWithoutWaiting)
     EXPECT_EQ(skipped.value(2), "0") << "and they are skipped";
     const auto other = RunHelper({"save", otherWork.Path(), "R1", "German", "x"});
 
-    Edit("R1", "Offen");
+    Edit(*w, "R1", "Offen");
     Choose(*w->mSave);
     EXPECT_TRUE(prompter.Messages().empty());
     EXPECT_EQ(Committed("R1"), "Offen");
@@ -462,11 +474,11 @@ TEST_F(TwoProcesses, CopiesOnDifferentDatabasesRegisterTextsWithoutWaiting)
 TEST_F(TwoProcesses, TheWorkDatabaseAloneDecidesTheSave)
 {
     MakeProgramDb();
-    OpenWindow();
+    OpenWindowWith();
     core::g.ProgramItemDb->SetCommittedApart(true);
     {
         core::GetItemText("Registered while the program database is read", "Translate", "English");
-        Edit("R1", "Offen");
+        Edit(*w, "R1", "Offen");
         OtherProcess other("hold-shared", programDb->Path());
         Choose(*w->mSave);
         EXPECT_TRUE(prompter.Messages().empty());
@@ -475,7 +487,7 @@ TEST_F(TwoProcesses, TheWorkDatabaseAloneDecidesTheSave)
     }
     {
         core::GetItemText("Registered while the work database is read", "Translate", "English");
-        Edit("R2", "Geschlossen");
+        Edit(*w, "R2", "Geschlossen");
         OtherProcess other("hold-shared", db->Path());
         prompter.AnswerMsgBox(gui::vbOK);
         Choose(*w->mSave);
@@ -503,11 +515,11 @@ TEST_F(TwoProcesses, TheWindowsRollbacksEndEveryDatabasesPart)
         SCOPED_TRACE(c.name);
         MakeContent();
         MakeProgramDb();
-        OpenWindow();
+        OpenWindowWith();
         const QString text = QStringLiteral("Registered, then rolled back");
         core::GetItemText(text, "Translate", "English");
         if (c.edit)
-            Edit("R1", "Offen");
+            Edit(*w, "R1", "Offen");
         const auto workDb = core::g.WorkItemDb;
         const std::string flow = c.name;
         if (flow == "Open, No") {
@@ -545,7 +557,7 @@ TEST_F(TwoProcesses, AReadOnlyWorkDatabaseIsToldOnceWhenItOpens)
     if (!unwritable.Made())
         GTEST_SKIP() << "no way here to make a file unwritable for this user";
     prompter.AnswerMsgBox(gui::vbOK);
-    OpenWindow();
+    OpenWindowWith();
     ASSERT_EQ(prompter.Messages().size(), 1u);
     EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("changes cannot be saved")) << prompter.Messages()[0].Prompt.toStdString();
     EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(db->Path()));

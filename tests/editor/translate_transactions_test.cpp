@@ -1,22 +1,37 @@
 // The transaction discipline around closing and opening: the save question and its answers,
 // closing the window, Open with an accepted and a rejected file, Save settings.
 
-#include "translate_edit_fixture.h"
+#include "core/globals.h"
+#include "platform/dao/dao.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+#include "support/gui_driver.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QWidget>
 
 namespace {
 
-namespace gui = platform::gui;
-using edittest::Choice;
+using testsupport::Choose;
+using testsupport::Column;
+using testsupport::Edit;
+using testsupport::Marks;
+using testsupport::RowOf;
+using testsupport::Select;
+using testsupport::Type;
 
-class Transactions : public edittest::EditorTest {
+namespace gui = platform::gui;
+using testsupport::Choice;
+
+class Transactions : public testsupport::EditorFixture {
 protected:
     void SetUp() override
     {
         MakeProgramDb();
         MakeContent();
-        OpenWindow();
+        OpenWindowWith();
     }
     // A fresh work database.
     void MakeContent()
@@ -39,11 +54,11 @@ protected:
         testsupport::TypeText(*w->txtInfo[0], " Alles.");
         testsupport::ClickListRow(*w->lstDestination, 0); // leaves the box: the info text is written
         Choose(*w->mScreenText);
-        Edit("R1", "Offen");
+        Edit(*w, "R1", "Offen");
         Choose(*w->mSortbySource); // writes R1 back and reloads
-        ASSERT_EQ(Marks(RowOf("R1")), "  ");
-        Edit("R2", "Geschlossen");
-        ASSERT_EQ(Marks(RowOf("R2")), " +");
+        ASSERT_EQ(Marks(*w, RowOf(*w, "R1")), "  ");
+        Edit(*w, "R2", "Geschlossen");
+        ASSERT_EQ(Marks(*w, RowOf(*w, "R2")), " +");
         ASSERT_TRUE(core::g.DataChanged);
     }
     QVariant Committed(const QString& sql) const { return db->Value(sql); }
@@ -52,7 +67,11 @@ protected:
     QString Info() const { return Committed("select GermanInfo from InfoTable where Reference = 'I1'").toString(); }
     QVariant Setting(const QString& key) const { return QSettings(settings.File(), QSettings::IniFormat).value(key); }
     bool InTransaction() const { return platform::dao::Workspace::Default().InTransaction(); }
-    using EditorTest::InTransaction;
+    // The read-back of that name, which the member above hides.
+    static QVariant InTransaction(const QString& sql, const QString& column)
+    {
+        return testsupport::InTransaction(sql, column);
+    }
 };
 
 TEST_F(Transactions, ClosingWithoutChangesAsksNothingAndRollsBack)
@@ -84,8 +103,8 @@ TEST_F(Transactions, CancelKeepsTheWindowAndAllTheWork)
     EXPECT_TRUE(w->IsLoaded());
     EXPECT_FALSE(processEnd.Ended());
     EXPECT_TRUE(core::g.DataChanged);
-    EXPECT_EQ(Marks(RowOf("R2")), " +");
-    EXPECT_EQ(w->lstDestination->List(RowOf("R2")), "Geschlossen");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R2")), " +");
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R2")), "Geschlossen");
     // Nothing of the transaction is thrown away: the info text and the written-back row.
     EXPECT_EQ(InTransaction("select GermanInfo from InfoTable where Reference = \"I1\"", "GermanInfo"), "Schreibt. Alles.");
     EXPECT_EQ(InTransaction("select German from ItemTable where Reference = \"R1\"", "German"), "Offen");
@@ -99,13 +118,13 @@ TEST_F(Transactions, CancelKeepsTheWindowAndAllTheWork)
 
 TEST_F(Transactions, TheCloseBoxAsksAsExitDoes)
 {
-    Edit("R1", "Offen");
+    Edit(*w, "R1", "Offen");
     prompter.AnswerMsgBox(gui::vbCancel);
     w->Window()->close();
     ASSERT_EQ(prompter.Messages().size(), 1u);
     EXPECT_TRUE(w->IsLoaded());
     EXPECT_FALSE(processEnd.Ended());
-    EXPECT_EQ(Marks(RowOf("R1")), " +");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), " +");
 
     prompter.AnswerMsgBox(gui::vbNo);
     w->Window()->close();
@@ -143,7 +162,7 @@ TEST_F(Transactions, ThePlacementIsStoredAsTheWindowReportsIt)
 {
     for (int state : {gui::vbNormal, gui::vbMaximized}) {
         SCOPED_TRACE(state);
-        OpenWindow();
+        OpenWindowWith();
         w->SetWindowState(state);
         QCoreApplication::processEvents();
         const double left = w->Left(), top = w->Top(), width = w->Width(), height = w->Height();
@@ -160,7 +179,7 @@ TEST_F(Transactions, ThePlacementIsStoredAsTheWindowReportsIt)
 
 TEST_F(Transactions, OpenCancelledInTheFileDialogAsksNothing)
 {
-    Edit("R1", "Offen");
+    Edit(*w, "R1", "Offen");
     prompter.CancelFile();
     Choose(*w->mOpen);
     ASSERT_EQ(prompter.Files().size(), 1u);
@@ -170,7 +189,7 @@ TEST_F(Transactions, OpenCancelledInTheFileDialogAsksNothing)
     EXPECT_EQ(request.FilterIndex, 1);
     EXPECT_EQ(request.DefaultExt, "mdb");
     EXPECT_TRUE(prompter.Messages().empty());
-    EXPECT_EQ(Marks(RowOf("R1")), " +");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), " +");
     EXPECT_EQ(core::g.WorkItemFileName, db->Path());
 }
 
@@ -188,10 +207,10 @@ TEST_F(Transactions, OpenAnotherDatabase)
     for (const Case& c : {Case{0, "Auf", false}, Case{gui::vbNo, "Auf", true}, Case{gui::vbYes, "Offen", false}}) {
         SCOPED_TRACE(c.answer);
         MakeContent();
-        OpenWindow();
+        OpenWindowWith();
         const size_t asked = prompter.Messages().size();
         if (c.answer) {
-            Edit("R1", "Offen");
+            Edit(*w, "R1", "Offen");
             prompter.AnswerFile(other.Path()).AnswerMsgBox(c.answer);
         } else {
             prompter.AnswerFile(other.Path());
@@ -208,9 +227,9 @@ TEST_F(Transactions, OpenAnotherDatabase)
     }
     // With the flag left set by No, closing asks again.
     MakeContent();
-    OpenWindow();
+    OpenWindowWith();
     const size_t asked = prompter.Messages().size();
-    Edit("R1", "Offen");
+    Edit(*w, "R1", "Offen");
     prompter.AnswerFile(other.Path()).AnswerMsgBox(gui::vbNo);
     Choose(*w->mOpen);
     prompter.AnswerMsgBox(gui::vbNo);
@@ -231,11 +250,11 @@ TEST_F(Transactions, ARejectedFileReopensThePreviousDatabaseInsideOneTransaction
     for (const Case& c : {Case{0, "Auf", "Auf"}, Case{gui::vbNo, "Auf", "Offen"}, Case{gui::vbYes, "Offen", "Offen"}}) {
         SCOPED_TRACE(c.answer);
         MakeContent();
-        OpenWindow();
+        OpenWindowWith();
         const size_t asked = prompter.Messages().size();
         prompter.AnswerFile(junk);
         if (c.answer) {
-            Edit("R1", "Offen");
+            Edit(*w, "R1", "Offen");
             prompter.AnswerMsgBox(c.answer);
         }
         prompter.AnswerMsgBox(gui::vbOK); // the open routine's report
@@ -245,12 +264,12 @@ TEST_F(Transactions, ARejectedFileReopensThePreviousDatabaseInsideOneTransaction
         EXPECT_EQ(core::g.WorkItemFileName, db->Path());
         ASSERT_TRUE(core::g.WorkItemDb && core::g.WorkItemDb->IsOpen());
         EXPECT_EQ(R1(), c.r1);
-        EXPECT_EQ(w->lstDestination->List(RowOf("R1") >= 0 ? RowOf("R1") : 0), c.r1Shown);
+        EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R1") >= 0 ? RowOf(*w, "R1") : 0), c.r1Shown);
         EXPECT_EQ(w->References.Count(), w->lstDestination->ListCount()) << "the lists never wait for a reload";
 
         // Exactly one transaction is open: further work is not permanent before a save.
         EXPECT_TRUE(InTransaction());
-        Edit("R2", "Zuletzt");
+        Edit(*w, "R2", "Zuletzt");
         w->SaveLists();
         EXPECT_EQ(R2(), "Zu");
         Choose(*w->mSave);
@@ -273,8 +292,8 @@ TEST_F(Transactions, SaveSettingsWritesThemAtOnce)
 TEST_F(Transactions, WhatIsTypedButNotYetCommittedIsSavedByTheMenuAndByClosing)
 {
     // A menu command leaves the focus in the edit box: its text is committed first.
-    Select(RowOf("R1"));
-    Type("Offen");
+    Select(*w, RowOf(*w, "R1"));
+    Type(*w, "Offen");
     ASSERT_TRUE(w->txtTranslate->HasFocus());
     Choose(*w->mSave);
     EXPECT_EQ(R1(), "Offen");
@@ -291,8 +310,8 @@ TEST_F(Transactions, WhatIsTypedButNotYetCommittedIsSavedByTheMenuAndByClosing)
 
     // And for the close box, whose question then offers to save it.
     Choose(*w->mScreenText);
-    Select(RowOf("R2"));
-    Type("Geschlossen");
+    Select(*w, RowOf(*w, "R2"));
+    Type(*w, "Geschlossen");
     prompter.AnswerMsgBox(gui::vbYes);
     w->Window()->close();
     EXPECT_TRUE(processEnd.Ended());

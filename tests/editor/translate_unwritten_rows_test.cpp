@@ -3,7 +3,12 @@
 // writes it. Yes in the save question with work left unwritten keeps the window and the
 // database.
 
-#include "translate_edit_fixture.h"
+#include "core/globals.h"
+#include "platform/dao/dao.h"
+#include "support/editor_actions.h"
+#include "support/editor_fixture.h"
+#include "support/editor_readback.h"
+#include "support/gui_driver.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -14,10 +19,16 @@
 
 namespace {
 
-namespace gui = platform::gui;
-using edittest::Choice;
+using testsupport::Choose;
+using testsupport::Edit;
+using testsupport::InTransaction;
+using testsupport::Marks;
+using testsupport::RowOf;
 
-class UnwrittenRows : public edittest::EditorTest {
+namespace gui = platform::gui;
+using testsupport::Choice;
+
+class UnwrittenRows : public testsupport::EditorFixture {
 protected:
     void MakeContent()
     {
@@ -90,10 +101,10 @@ TEST_F(UnwrittenRows, AFailedRowSurvivesEveryWriteBackAndALaterSaveWritesIt)
         Refuse("ItemTable", "R1");
         Choice choice;
         choice.alternative = "French";
-        OpenWindow(choice);
+        OpenWindowWith(choice);
         ASSERT_EQ(w->cmbLanguage[1]->List(1), "French");
-        Edit("R1", "Offen");
-        Edit("R2", "Geschlossen");
+        Edit(*w, "R1", "Offen");
+        Edit(*w, "R2", "Geschlossen");
         const size_t asked = prompter.Messages().size();
         prompter.AnswerMsgBox(gui::vbOK);
 
@@ -106,10 +117,10 @@ TEST_F(UnwrittenRows, AFailedRowSurvivesEveryWriteBackAndALaterSaveWritesIt)
         EXPECT_EQ(Stored("R1"), "Auf");
         EXPECT_TRUE(core::g.DataChanged) << "not everything is saved";
         if (c.listedAfterwards) {
-            ASSERT_GE(RowOf("R1"), 0);
-            EXPECT_EQ(w->lstDestination->List(RowOf("R1")), "Offen");
-            EXPECT_EQ(Marks(RowOf("R1")), " +");
-            EXPECT_EQ(Marks(RowOf("R2")), "  ");
+            ASSERT_GE(RowOf(*w, "R1"), 0);
+            EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R1")), "Offen");
+            EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), " +");
+            EXPECT_EQ(Marks(*w, RowOf(*w, "R2")), "  ");
             EXPECT_TRUE(core::g.ListsChanged);
         }
 
@@ -130,15 +141,15 @@ TEST_F(UnwrittenRows, AFailedDeletionKeepsItsMark)
 {
     MakeContent();
     Refuse("ItemTable", "R1", "delete");
-    OpenWindow();
-    testsupport::ClickListRow(*w->lstDestination, RowOf("R1"));
+    OpenWindowWith();
+    testsupport::ClickListRow(*w->lstDestination, RowOf(*w, "R1"));
     testsupport::PressKey(*w->lstDestination, Qt::Key_Delete);
     prompter.AnswerMsgBox(gui::vbOK);
     Choose(*w->mSave);
     ExpectToldAbout(1);
-    ASSERT_GE(RowOf("R1"), 0);
-    EXPECT_EQ(w->lstDestination->List(RowOf("R1")), ">>> deleted <<<");
-    EXPECT_EQ(Marks(RowOf("R1")), "+ ");
+    ASSERT_GE(RowOf(*w, "R1"), 0);
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R1")), ">>> deleted <<<");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), "+ ");
     EXPECT_TRUE(core::g.DataChanged);
 
     Allow();
@@ -156,16 +167,16 @@ TEST_F(UnwrittenRows, FailedTitlesSurviveTheReload)
     Refuse("InfoTable", "I1");
     Choice choice;
     choice.lastText = 1;
-    OpenWindow(choice);
-    Edit("I1", "Speichern");
-    Edit("I2", "Druck");
+    OpenWindowWith(choice);
+    Edit(*w, "I1", "Speichern");
+    Edit(*w, "I2", "Druck");
     prompter.AnswerMsgBox(gui::vbOK);
     Choose(*w->mSave);
     ExpectToldAbout(2);
-    EXPECT_EQ(w->lstDestination->List(RowOf("I1")), "Speichern");
-    EXPECT_EQ(w->lstDestination->List(RowOf("I2")), "Druck");
-    EXPECT_EQ(Marks(RowOf("I1")), " +");
-    EXPECT_EQ(Marks(RowOf("I2")), " +");
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "I1")), "Speichern");
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "I2")), "Druck");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "I1")), " +");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "I2")), " +");
 
     Allow();
     Choose(*w->mSave);
@@ -180,9 +191,9 @@ TEST_F(UnwrittenRows, YesWhenClosingWithARowLeftUnwrittenKeepsTheWindow)
 {
     MakeContent();
     Refuse("ItemTable", "R1");
-    OpenWindow();
-    Edit("R1", "Offen");
-    Edit("R2", "Geschlossen");
+    OpenWindowWith();
+    Edit(*w, "R1", "Offen");
+    Edit(*w, "R2", "Geschlossen");
     prompter.AnswerMsgBox(gui::vbYes).AnswerMsgBox(gui::vbOK);
     Choose(*w->mExit);
     ASSERT_EQ(prompter.Messages().size(), 2u);
@@ -192,7 +203,7 @@ TEST_F(UnwrittenRows, YesWhenClosingWithARowLeftUnwrittenKeepsTheWindow)
     EXPECT_TRUE(core::g.DataChanged);
     EXPECT_TRUE(TransactionOpen());
     EXPECT_EQ(Stored("R2"), "Geschlossen");
-    EXPECT_EQ(Marks(RowOf("R1")), " +");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), " +");
 
     Allow();
     prompter.AnswerMsgBox(gui::vbYes);
@@ -208,17 +219,17 @@ TEST_F(UnwrittenRows, YesAtOpensQuestionWithARowLeftUnwrittenKeepsTheDatabase)
     other.AddItem("Other", "X1", {{"English", "Ex"}, {"German", "Iks"}});
     MakeContent();
     Refuse("ItemTable", "R1");
-    OpenWindow();
+    OpenWindowWith();
     const QString before = core::g.WorkItemFileName;
-    Edit("R1", "Offen");
+    Edit(*w, "R1", "Offen");
     prompter.AnswerFile(other.Path()).AnswerMsgBox(gui::vbYes).AnswerMsgBox(gui::vbOK);
     Choose(*w->mOpen);
     ExpectToldAbout(1);
     EXPECT_EQ(core::g.WorkItemFileName, before);
     EXPECT_NE(core::g.WorkItemDb, nullptr);
     EXPECT_TRUE(TransactionOpen());
-    EXPECT_EQ(w->lstDestination->List(RowOf("R1")), "Offen");
-    EXPECT_EQ(Marks(RowOf("R1")), " +");
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R1")), "Offen");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), " +");
     EXPECT_TRUE(core::g.DataChanged);
 }
 
@@ -230,7 +241,7 @@ TEST_F(UnwrittenRows, AnUnwrittenInfoTextKeepsTheWindowAndIsSavedLater)
     Refuse("InfoTable", "I1");
     Choice choice;
     choice.lastText = 1;
-    OpenWindow(choice);
+    OpenWindowWith(choice);
     testsupport::ClickListRow(*w->lstDestination, 0);
     w->txtInfo[0]->SetFocus();
     testsupport::PressKey(*w->txtInfo[0], Qt::Key_End, Qt::ControlModifier);
@@ -258,9 +269,9 @@ TEST_F(UnwrittenRows, RowsLeftByALockHeldElsewhereAreAllKeptAndWrittenLater)
 {
     busyTimeout = 100;
     MakeContent();
-    OpenWindow();
-    Edit("R1", "Offen");
-    Edit("R2", "Geschlossen");
+    OpenWindowWith();
+    Edit(*w, "R1", "Offen");
+    Edit(*w, "R2", "Geschlossen");
 
     QProcess other;
     other.start(QCoreApplication::applicationDirPath() + "/kill_test", {"hold-reserved", db->Path()});
@@ -272,9 +283,9 @@ TEST_F(UnwrittenRows, RowsLeftByALockHeldElsewhereAreAllKeptAndWrittenLater)
     prompter.AnswerMsgBox(gui::vbOK);
     Choose(*w->mSave);
     ExpectToldAbout(2);
-    EXPECT_EQ(Marks(RowOf("R1")), " +");
-    EXPECT_EQ(Marks(RowOf("R2")), " +");
-    EXPECT_EQ(w->lstDestination->List(RowOf("R2")), "Geschlossen");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R1")), " +");
+    EXPECT_EQ(Marks(*w, RowOf(*w, "R2")), " +");
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R2")), "Geschlossen");
     EXPECT_TRUE(core::g.DataChanged);
 
     other.closeWriteChannel();
