@@ -1,5 +1,7 @@
 #include "core/collection.h"
 
+#include "core/errors.h"
+
 namespace core {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 void CheckPosition(int position, int count)
 {
     if (position < 1 || position > count)
-        throw platform::Error(9, "Subscript out of range");
+        throw platform::Error(err::SubscriptOutOfRange, "Subscript out of range");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/itemdb.h"
 
+#include "core/errors.h"
+#include "core/guards.h"
 #include "platform/gui/gui.h"
 #include "platform/sys/app.h"
 
@@ -12,13 +14,6 @@ using platform::resume;
 namespace {
 
 constexpr auto kMarker = "MOVRA Items";
-
-platform::dao::Workspace& DefaultWorkspace()
-{
-    if (!g.DefaultWorkspace)
-        throw platform::Error(91, "Object variable not set");
-    return *g.DefaultWorkspace;
-}
 
 // Leaves the variable empty even when closing fails.
 void CloseDatabase(DatabasePtr& database)
@@ -33,7 +28,7 @@ void CloseDatabase(DatabasePtr& database)
 platform::dao::Recordset& Opened(const RecordsetPtr& recordset)
 {
     if (!recordset)
-        throw platform::Error(91, "Object variable not set");
+        throw err::ObjectNotSetError();
     return *recordset;
 }
 
@@ -125,7 +120,7 @@ bool OpenItemDatabase(const QString& path, DatabasePtr& database)
     bool valid = false;
     resume([&] {
         if (!database)
-            throw platform::Error(91, "Object variable not set");
+            throw err::ObjectNotSetError();
         valid = database->PropertyValue(QStringLiteral("ZAVName")).toString() == QLatin1String(kMarker);
     });
     if (!valid) {
@@ -138,6 +133,20 @@ bool OpenItemDatabase(const QString& path, DatabasePtr& database)
         return false;
     }
     return true;
+}
+
+RecordsetPtr OpenWorkRecordset(const QString& source)
+{
+    if (!g.WorkItemDb)
+        throw err::ObjectNotSetError();
+    return g.WorkItemDb->OpenRecordset(source);
+}
+
+platform::dao::Recordset& OpenItemRecordset(const QString& source)
+{
+    g.ItemRecordset.reset();
+    g.ItemRecordset = OpenWorkRecordset(source);
+    return *g.ItemRecordset;
 }
 
 void NoteReadOnly(const DatabasePtr& database)
@@ -156,33 +165,24 @@ bool AddLanguage(const QString& name)
     if (name.isEmpty())
         return false;
 
+    // The schema changes run outside any transaction; a new one is begun on every way out
+    // unless the work database could not be reopened.
+    TransactionBreak outside;
     // A commit refused (another process holds a lock) keeps the work in the open transaction;
     // closing the work database now would throw it away. Nothing is added then.
-    bool refused = false;
-    QString why;
-    resume([&] {
-        try {
-            DefaultWorkspace().CommitTrans();
-        } catch (const platform::Error& e) {
-            refused = e.Number() != platform::dao::errNoTransaction;
-            why = e.Description();
-        }
-    });
-    if (refused) {
-        resume([&] {
-            if (!DefaultWorkspace().InTransaction())
-                DefaultWorkspace().BeginTrans();
-        });
+    if (outside.Refused()) {
         resume([&] {
             platform::gui::MsgBox("The pending changes could not be saved, so the language " + name +
-                                      " was not added." + g.CrLf + g.CrLf + why,
+                                      " was not added." + g.CrLf + g.CrLf + outside.Why(),
                                   platform::gui::vbOKOnly | platform::gui::vbCritical, platform::app::Title());
         });
         return false;
     }
     resume([&] { CloseDatabase(g.WorkItemDb); });
-    if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
+    if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb)) {
+        outside.Skip();
         return false;
+    }
 
     // A database whose columns cannot be read is not given columns that might alias others.
     bool aliases = true;
@@ -193,7 +193,7 @@ bool AddLanguage(const QString& name)
     resume([&] {
         if (aliases)
             return;
-        languages = g.WorkItemDb->OpenRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
+        languages = OpenWorkRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
         create = languages->Bof();
     });
 
@@ -238,8 +238,7 @@ bool AddLanguage(const QString& name)
             g.DataChanged = true;
         } else {
             resume([&] {
-                auto rs = g.WorkItemDb->OpenRecordset("select * from LanguageTable where Languages = " +
-                                                      QuoteText(name));
+                auto rs = OpenWorkRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
                 while (!rs->Eof()) {
                     rs->Delete();
                     rs->MoveNext();
@@ -250,8 +249,8 @@ bool AddLanguage(const QString& name)
     }
 
     resume([&] { CloseDatabase(g.WorkItemDb); });
-    if (OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
-        resume([&] { DefaultWorkspace().BeginTrans(); });
+    if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
+        outside.Skip();
     return result;
 }
 

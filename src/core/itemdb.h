@@ -20,6 +20,11 @@ bool FileExists(const QString& name);
 // Closes what `database` holds, opens `path` shared and read-write and validates the marker.
 // Reports its own failures in a message box and returns false.
 bool OpenItemDatabase(const QString& path, DatabasePtr& database);
+// A recordset of its own on the work database; a closed work database fails like a missing
+// object (err::ObjectNotSet).
+RecordsetPtr OpenWorkRecordset(const QString& source);
+// The same into the shared ItemRecordset, whose recordset it replaces.
+platform::dao::Recordset& OpenItemRecordset(const QString& source);
 // Tells the user, when the open database is one they may not write, that changes cannot be
 // saved to it.
 void NoteReadOnly(const DatabasePtr& database);

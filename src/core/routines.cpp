@@ -1,6 +1,8 @@
 #include "core/routines.h"
 
 #include "core/dialog_form.h"
+#include "core/errors.h"
+#include "core/window_slot.h"
 #include "platform/error.h"
 #include "platform/gui/gui.h"
 
@@ -12,8 +14,7 @@ using platform::resume;
 
 namespace {
 
-// Never destroyed at the process end: its widget must not outlive the application object.
-Dialog* dialogForm = nullptr;
+WindowSlot<Dialog>& dialogForm = ProcessSlot<Dialog>();
 
 // Blank means the space character only.
 QString TrimBlanks(const QString& text)
@@ -49,7 +50,7 @@ QString GetNextWord(QString& text)
     } else {
         const qsizetype closing = text.indexOf(QLatin1Char('"'), 1);
         if (closing < 0)
-            throw platform::Error(5, "Invalid procedure call or argument");
+            throw err::InvalidCallError();
         word = text.mid(1, closing - 1);
         text = closing + 1 < text.size() ? text.mid(closing + 1) : QString();
     }
@@ -59,11 +60,7 @@ QString GetNextWord(QString& text)
 platform::gui::CommonDialog& CMDialog1()
 {
     // Unloaded by the program's end like every loaded form; load it again on the next use.
-    if (!dialogForm || !dialogForm->IsLoaded()) {
-        delete dialogForm;
-        dialogForm = new Dialog();
-    }
-    return dialogForm->CMDialog1;
+    return dialogForm.Loaded().CMDialog1;
 }
 
 bool ShowFileDialog(FileSpec& file, const QString& dialogTitle, int flags, const QString& filter,
@@ -86,7 +83,7 @@ bool ShowFileDialog(FileSpec& file, const QString& dialogTitle, int flags, const
         dialog.ShowOpen();
         const int chosenIndex = dialog.FilterIndex;
         if (chosenIndex < INT16_MIN || chosenIndex > INT16_MAX)
-            throw platform::Error(6, "Overflow");
+            throw platform::Error(err::Overflow, "Overflow");
         filterIndex = static_cast<std::int16_t>(chosenIndex);
         fullPath = dialog.FileName;
         chosenTitle = dialog.FileTitle;

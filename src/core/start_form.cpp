@@ -1,5 +1,6 @@
 #include "core/start_form.h"
 
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/itemdb.h"
 #include "core/routines.h"
@@ -103,14 +104,14 @@ StartForm::~StartForm() = default;
 Label& StartForm::lblMovra(int index) const
 {
     if (index < 0 || index >= static_cast<int>(lblMovra_.size()) || !lblMovra_[static_cast<size_t>(index)])
-        throw platform::Error(340, "Control array element does not exist");
+        throw platform::Error(err::NoControlArrayElement, "Control array element does not exist");
     return *lblMovra_[static_cast<size_t>(index)];
 }
 
 Label& StartForm::lblZAV(int index) const
 {
     if (index < 0 || index >= static_cast<int>(lblZAV_.size()))
-        throw platform::Error(340, "Control array element does not exist");
+        throw platform::Error(err::NoControlArrayElement, "Control array element does not exist");
     return *lblZAV_[static_cast<size_t>(index)];
 }
 

@@ -4,6 +4,7 @@
 #include "core/itemdb.h"
 #include "core/settings.h"
 #include "core/start_form.h"
+#include "core/window_slot.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
 #include "platform/gui/desktop.h"
@@ -20,14 +21,7 @@ using platform::resume;
 
 namespace {
 
-// Never destroyed at the process end: its widgets must not outlive the application object.
-StartForm* startForm = nullptr;
-
-void ReleaseStartForm()
-{
-    delete startForm;
-    startForm = nullptr;
-}
+WindowSlot<StartForm>& startForm = ProcessSlot<StartForm>();
 
 const QString kProgramItemFile = QStringLiteral("TranslateItems.mdb");
 
@@ -43,7 +37,7 @@ QString FromStartFolder(const QString& path)
 
 StartForm* StartFormInstance()
 {
-    return startForm;
+    return startForm.Get();
 }
 
 bool AnyFormVisible()
@@ -131,7 +125,7 @@ void ProcessCommandLine()
         // busy wait serves no paint event.
         resume([] {
             if (startForm)
-                platform::gui::PaintNow(*startForm);
+                platform::gui::PaintNow(*startForm.Get());
         });
         Wait(3000);
     }
@@ -140,12 +134,9 @@ void ProcessCommandLine()
 void ShowStartForm()
 {
     // A start screen that is only hidden is prepared anew and shown again.
-    if (!startForm || !startForm->IsLoaded()) {
-        ReleaseStartForm();
-        startForm = new StartForm();
-    }
-    startForm->LoadForm();
-    startForm->Show(false);
+    StartForm& form = startForm.Loaded();
+    form.LoadForm();
+    form.Show(false);
 }
 
 void UnloadStartForm()
@@ -153,8 +144,7 @@ void UnloadStartForm()
     if (g.StartFormLoaded != 0 && startForm)
         resume([] { startForm->Unload(); });
     // Not from within the form's own events: this is the place to let an unloaded one go.
-    if (startForm && !startForm->IsLoaded())
-        ReleaseStartForm();
+    startForm.ReleaseUnloaded();
 }
 
 void EndProgram()

@@ -3,6 +3,8 @@
 
 #include "core/itemdb.h"
 
+#include "core/errors.h"
+
 namespace core {
 
 using platform::resume;
@@ -15,7 +17,7 @@ platform::dao::Recordset& Open(const QString& source)
 {
     g.ItemRecordset.reset();
     if (!g.ProgramItemDb)
-        throw platform::Error(91, "Object variable not set");
+        throw err::ObjectNotSetError();
     g.ItemRecordset = g.ProgramItemDb->OpenRecordset(source);
     return *g.ItemRecordset;
 }
@@ -23,7 +25,7 @@ platform::dao::Recordset& Open(const QString& source)
 platform::dao::Recordset& Current()
 {
     if (!g.ItemRecordset)
-        throw platform::Error(91, "Object variable not set");
+        throw err::ObjectNotSetError();
     return *g.ItemRecordset;
 }
 

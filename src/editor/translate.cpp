@@ -1,5 +1,5 @@
-// The main window's controls at their design-time places, its menus, status bar and event
-// bindings. The layout code moves them afterwards.
+// The main window's controls at their design-time places, its menus and status bar. The
+// layout code moves them afterwards; each concern file binds the events it handles.
 
 #include "editor/translate.h"
 
@@ -60,7 +60,14 @@ Translate::Translate() : gui::Form("Translate", true)
 
     CreateMenus();
     CreateControls();
-    BindEvents();
+    BindLayoutEvents();
+    BindSelectorEvents();
+    BindSelectionEvents();
+    BindEditEvents();
+    BindInfoEvents();
+    BindSaveEvents();
+    BindTransactionEvents();
+    BindCommandEvents();
     current = this;
     core::setMainWindowHost(this);
 }
@@ -268,56 +275,12 @@ void Translate::CreateMenus()
     mAbout = mInfo->AddItem("mAbout", "&About");
 }
 
-void Translate::BindEvents()
+std::function<void()> Translate::Committing(void (Translate::*command)())
 {
-    Resize = [this] { Form_Resize(); };
-    MouseMove = [this](int button, int shift, double x, double y) { Form_MouseMove(button, shift, x, y); };
-    UnloadEvent = [this](int& cancel) {
+    return [this, command] {
         CommitPendingEdit();
-        Form_Unload(cancel);
+        (this->*command)();
     };
-
-    for (int i = 0; i < 3; ++i) {
-        imgDiv[i]->MouseDown = [this, i](int b, int s, double x, double y) { imgDiv_MouseDown(i, b, s, x, y); };
-        imgDiv[i]->MouseMove = [this, i](int b, int s, double x, double y) { imgDiv_MouseMove(i, b, s, x, y); };
-        imgDiv[i]->MouseUp = [this, i](int b, int s, double x, double y) { imgDiv_MouseUp(i, b, s, x, y); };
-        lblLanguage[i]->Change = [this, i] { lblLanguage_Change(i); };
-    }
-    for (int i = 0; i < 4; ++i)
-        cmbLanguage[i]->Click = [this, i] { cmbLanguage_Click(i); };
-    cmbForms->Click = [this] { cmbForms_Click(); };
-
-    lstSource->Click = [this] { lstSource_Click(); };
-    lstDestination->Click = [this] { lstDestination_Click(); };
-    lstDestination->KeyDown = [this](int& keyCode, int shift) { lstDestination_KeyDown(keyCode, shift); };
-
-    txtTranslate->Change = [this] { txtTranslate_Change(); };
-    txtTranslate->GotFocus = [this] { txtTranslate_GotFocus(); };
-    txtTranslate->LostFocus = [this] { txtTranslate_LostFocus(); };
-    txtTranslate->KeyDown = [this](int& keyCode, int shift) { txtTranslate_KeyDown(keyCode, shift); };
-
-    for (int i = 0; i < 2; ++i) {
-        txtInfo[i]->Change = [this, i] { txtInfo_Change(i); };
-        txtInfo[i]->GotFocus = [this, i] { txtInfo_GotFocus(i); };
-        txtInfo[i]->LostFocus = [this, i] { txtInfo_LostFocus(i); };
-    }
-
-    // Commands that write back, save or close first commit what is typed in a box that has the focus.
-    const auto committing = [this](void (Translate::*command)()) {
-        return [this, command] {
-            CommitPendingEdit();
-            (this->*command)();
-        };
-    };
-    mOpen->Click = committing(&Translate::mOpen_Click);
-    mSave->Click = committing(&Translate::mSave_Click);
-    mExit->Click = [this] { mExit_Click(); }; // closing commits (UnloadEvent)
-    mScreenText->Click = committing(&Translate::mScreenText_Click);
-    mInfoText->Click = committing(&Translate::mInfoText_Click);
-    mFormText->Click = committing(&Translate::mFormText_Click);
-    mSortByDestination->Click = committing(&Translate::mSortByDestination_Click);
-    mSortbySource->Click = committing(&Translate::mSortbySource_Click);
-    mSaveSettings->Click = [this] { mSaveSettings_Click(); };
 }
 
 } // namespace editor

@@ -4,7 +4,7 @@
 // form selectors, the menus and the status bar.
 //
 // The implementation is split by concern:
-//   translate.cpp              controls, menus, status bar, event bindings
+//   translate.cpp              controls, menus, status bar (each file below binds its events)
 //   translate_layout.cpp       DoResize, divider drag, placement, info/form panes
 //   translate_captions.cpp     Items, ShowProgress, HideProgress
 //   translate_setup.cpp        row model, LoadForm, RefreshLists, ClearAll, ClearText, SetIndex,
@@ -19,8 +19,7 @@
 //   translate_commands.cpp     text-kind and sort order commands
 //   translate_host.cpp         what the import and export code asks of the window
 //
-// Operations are public so that tests and the other windows can reach them; those marked
-// "private" are used only inside the window.
+// Public: what tests and the other windows reach. Private: what only the window itself calls.
 
 #include "core/collection.h"
 #include "core/main_window_host.h"
@@ -29,6 +28,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,12 +116,12 @@ public:
 
     // --- set-up and row model (translate_setup.cpp) ---------------------------------------
     void LoadForm();
-    void RefreshLists(); // private
+    void RefreshLists();
     void ClearAll();
     void ClearText();
     void SetIndex();
     void EmptyCount();
-    void ReopenDatabase(); // private
+    void ReopenDatabase();
     // A number as the status bar writes it after a label: one leading blank for 0 or more.
     static QString NumberText(int value);
 
@@ -131,37 +131,114 @@ public:
     void HideInfo();
     void ShowForms();
     void HideForms();
-    void ApplyWindowPlacement(); // private
-    void Form_Resize();
-    void Form_MouseMove(int button, int shift, double x, double y);
-    void imgDiv_MouseDown(int index, int button, int shift, double x, double y);
+    void ApplyWindowPlacement();
     void imgDiv_MouseMove(int index, int button, int shift, double x, double y);
     void imgDiv_MouseUp(int index, int button, int shift, double x, double y);
-    void lblLanguage_Change(int index);
     bool Dragging = false;
 
     // --- captions and progress (translate_captions.cpp) -------------------------------------
     void Items() override;
-    void ShowProgress(); // private
-    void HideProgress(); // private
+    void ShowProgress();
+    void HideProgress();
 
     // --- selectors (translate_selectors.cpp) ----------------------------------------------
-    void LoadLanguages();                         // private
-    void LoadFormList(const QString& language);   // private
-    void cmbLanguage_Click(int index);
-    void cmbForms_Click();
+    void LoadLanguages();
 
     // --- list loaders (translate_lists.cpp) ---------------------------------------------------
-    void LoadScreenTexts(); // private
     void InitFormText();
     void InitInfoText();
 
     // --- row selection and details (translate_selection.cpp) --------------------------------
+    void ShowAlternativeText();
+    void ShowReference();
+    void ShowItemForm();
+
+    // --- info texts (translate_info.cpp) ---------------------------------------------------
+    QString GetInfoText(const QString& reference, const QString& language);
+    void ShowInfoTexts();
+    void SaveInfoText();
+    // An info box had the focus last: search and replace work on the info texts.
+    bool InfoFocus = false;
+    // The list index of the row whose destination info text was last edited.
+    std::int32_t InfoRow = 0;
+
+    // --- write-back and save (translate_save.cpp) -------------------------------------------
+    void SaveLists();
+    void SaveFormLists();
+    void SaveInfoLists();
+    void SaveProperties();
+    void SaveLanguages();
+    // Commits and, when asked, begins a new transaction. When the commit fails, false comes
+    // back with the engine's message, and a transaction is open (the one that failed, with
+    // everything in it, when the engine kept it).
+    bool CommitWork(bool beginNew, QString& failure);
+    // Rows that a write-back could not write since the last save began; a save that leaves
+    // rows unwritten keeps DataChanged set.
+    int UnwrittenRows = 0;
+
+    // A row that a write-back could not write, with its edit and marks. It waits here until a
+    // write succeeds: a reload that lists it again takes it back into the row model (and so
+    // into the next write-back); while it is not listed, every save tries it on its own.
+    struct PendingRow {
+        std::int16_t kind = 0; // LastText's values: 0 screen texts, 1 info titles, 2 form names
+        QString language;      // the destination column it was edited in
+        QString form;          // screen texts: the row's form
+        QString reference;     // the row's key
+        QString entry;         // its list entry ("~" for an empty text)
+        QString deleteMark, changeMark;
+    };
+    std::vector<PendingRow> PendingRows;
+
+    // --- transactions, opening and closing (translate_transactions.cpp) ----------------------
+    bool SaveChanges();
+
+private:
+    // --- controls, menus and their events (translate.cpp) ----------------------------------
+    void CreateControls();
+    void CreateMenus();
+    // A command that writes back, saves or closes: what is typed in a box that has the focus
+    // is committed first.
+    std::function<void()> Committing(void (Translate::*command)());
+
+    // Each concern file binds the events of its controls and commands; the constructor calls
+    // every binder once.
+    void BindLayoutEvents();      // translate_layout.cpp
+    void BindSelectorEvents();    // translate_selectors.cpp
+    void BindSelectionEvents();   // translate_selection.cpp
+    void BindEditEvents();        // translate_edit.cpp
+    void BindInfoEvents();        // translate_info.cpp
+    void BindSaveEvents();        // translate_save.cpp
+    void BindTransactionEvents(); // translate_transactions.cpp
+    void BindCommandEvents();     // translate_commands.cpp
+
+    // --- layout and dividers (translate_layout.cpp) ---------------------------------------
+    void Form_Resize();
+    void Form_MouseMove(int button, int shift, double x, double y);
+    void imgDiv_MouseDown(int index, int button, int shift, double x, double y);
+    void lblLanguage_Change(int index);
+
+    // --- selectors (translate_selectors.cpp) ----------------------------------------------
+    void LoadFormList(const QString& language);
+    void cmbLanguage_Click(int index);
+    void cmbForms_Click();
+
+    // --- list loaders (translate_lists.cpp) ---------------------------------------------------
+    void LoadScreenTexts();
+    // The two title lists differ only in the points of TitleList.
+    struct TitleList;
+    void LoadTitles(const TitleList& kind);
+    // Long operations: the status bar's single text (the interface text of `key` + " ...",
+    // form key "Translate"), repainted at once; and back to the panels.
+    void ShowStatusText(const QString& key);
+    void ShowStatusPanels();
+    // "Empty" and "Total" after a load.
+    void ShowCounts(int empty);
+    // The remembered row of the current text kind, chosen by LastText.
+    static std::int32_t& RememberedIndex();
+
+    // --- row selection and details (translate_selection.cpp) --------------------------------
     void lstSource_Click();
     void lstDestination_Click();
-    void ShowAlternativeText(); // private
-    void ShowReference();       // private
-    void ShowItemForm();        // private
 
     // --- edit box (translate_edit.cpp) ------------------------------------------------------
     void ShowTranslation(int index);
@@ -170,25 +247,48 @@ public:
     void txtTranslate_LostFocus();
     void txtTranslate_KeyDown(int& keyCode, int shift);
     void lstDestination_KeyDown(int& keyCode, int shift);
+    // The three ways of committing the edit box into a row.
+    enum class CommitWay { Full, PageDown, PageUp };
+    void CommitTranslation(int row, CommitWay way);
+    // Gives the focus to the destination list, selects `row` (none when -1) and gives the
+    // focus back to the edit box.
+    void MoveTo(int row);
 
     // --- info texts (translate_info.cpp) ---------------------------------------------------
-    QString GetInfoText(const QString& reference, const QString& language);
-    void ShowInfoTexts();
-    void SaveInfoText();
     void txtInfo_Change(int index);
     void txtInfo_GotFocus(int index);
     void txtInfo_LostFocus(int index);
 
     // --- write-back and save (translate_save.cpp) -------------------------------------------
-    void SaveLists();
-    void SaveFormLists();
-    void SaveInfoLists();
-    void SaveProperties();
-    void SaveLanguages();
     void mSave_Click();
+    // The frame the two title kinds share (their statements in TitleWrites).
+    struct TitleWrites;
+    void WriteTitles(std::int16_t kind, gui::MenuItem* otherA, gui::MenuItem* otherB, const TitleWrites& writes);
+    // Message boxes: a save that could not be committed; rows a write-back could not write.
+    void ReportSaveFailure(const QString& failure);
+    void ReportUnwrittenRows(int rows, const QString& message);
+    // A write-back of the running save met a lock held by another process: nothing more is
+    // tried in that save, so that it waits out one busy timeout at most.
+    bool WriteLockMet = false;
+    bool SaveRunning = false;
+    void KeepUnwrittenRow(std::int16_t kind, int row, const QString& form);
+    void CarryOverPendingRows();
+    void RetryPendingRows(std::size_t count);
+    // The destination info text of InfoRow when its write failed; false when it is stored.
+    bool InfoTextUnwritten();
+    // That info text during a save: its key and text, kept through the reload.
+    bool InfoUnwritten = false;
+    QString InfoUnwrittenKey;
+    QString InfoUnwrittenText;
+    // RefreshLists; an info text whose write failed stays in its box when its row is
+    // selected again.
+    void RefreshKeepingInfoText(bool unwrittenInfo);
+    // The write-backs of a save (and of Yes in the save question), the rows kept from earlier
+    // ones, an info text whose write failed earlier, the version stamp; nothing more is tried
+    // once a lock was met. True when the info text is still not written.
+    bool WriteAllForSave();
 
     // --- transactions, opening and closing (translate_transactions.cpp) ----------------------
-    bool SaveChanges();
     void Form_Unload(int& cancel);
     // A menu command or the close box does not take the focus from the edit box or the
     // destination info box: what was typed there is committed first, as leaving the box would.
@@ -203,81 +303,11 @@ public:
     void mFormText_Click();
     void mSortByDestination_Click();
     void mSortbySource_Click();
-
-    // --- selectors and lists: members added by their implementation ---------------------------
-    // Long operations: the status bar's single text (the interface text of `key` + " ...",
-    // form key "Translate"), repainted at once; and back to the panels.
-    void ShowStatusText(const QString& key); // private
-    void ShowStatusPanels();                 // private
-    // "Empty" and "Total" after a load.
-    void ShowCounts(int empty); // private
-    // The remembered row of the current text kind, chosen by LastText.
-    static std::int32_t& RememberedIndex();
-
-    // --- end of selectors and lists ---------------------------------------------------------
-
-    // --- editing and saving: members added by their implementation ----------------------------
-    // An info box had the focus last: search and replace work on the info texts.
-    bool InfoFocus = false;
-    // The list index of the row whose destination info text was last edited.
-    std::int32_t InfoRow = 0;
-    // Rows that a write-back could not write since the last save began; a save that leaves
-    // rows unwritten keeps DataChanged set.
-    int UnwrittenRows = 0;
-
-    // The three ways of committing the edit box into a row (translate_edit.cpp).
-    enum class CommitWay { Full, PageDown, PageUp };
-    void CommitTranslation(int row, CommitWay way); // private
-    // Gives the focus to the destination list, selects `row` (none when -1) and gives the
-    // focus back to the edit box.
-    void MoveTo(int row); // private
-    // Commits and, when asked, begins a new transaction. When the commit fails, false comes
-    // back with the engine's message, and a transaction is open (the one that failed, with
-    // everything in it, when the engine kept it) (translate_save.cpp).
-    bool CommitWork(bool beginNew, QString& failure); // private
-    // Message boxes: a save that could not be committed; rows a write-back could not write.
-    void ReportSaveFailure(const QString& failure);             // private
-    void ReportUnwrittenRows(int rows, const QString& message); // private
-
-    // A row that a write-back could not write, with its edit and marks. It waits here until a
-    // write succeeds: a reload that lists it again takes it back into the row model (and so
-    // into the next write-back); while it is not listed, every save tries it on its own.
-    struct PendingRow {
-        std::int16_t kind = 0; // LastText's values: 0 screen texts, 1 info titles, 2 form names
-        QString language;      // the destination column it was edited in
-        QString form;          // screen texts: the row's form
-        QString reference;     // the row's key
-        QString entry;         // its list entry ("~" for an empty text)
-        QString deleteMark, changeMark;
-    };
-    std::vector<PendingRow> PendingRows;
-    // A write-back of the running save met a lock held by another process: nothing more is
-    // tried in that save, so that it waits out one busy timeout at most.
-    bool WriteLockMet = false;
-    bool SaveRunning = false;
-    void KeepUnwrittenRow(std::int16_t kind, int row, const QString& form); // private
-    void CarryOverPendingRows();                                           // private
-    void RetryPendingRows(std::size_t count);                              // private
-    // The destination info text of InfoRow when its write failed; false when it is stored.
-    bool InfoTextUnwritten(); // private
-    // That info text during a save: its key and text, kept through the reload.
-    bool InfoUnwritten = false;
-    QString InfoUnwrittenKey;
-    QString InfoUnwrittenText;
-    // RefreshLists; an info text whose write failed stays in its box when its row is
-    // selected again.
-    void RefreshKeepingInfoText(bool unwrittenInfo); // private
-    // The write-backs of a save (and of Yes in the save question), the rows kept from earlier
-    // ones, an info text whose write failed earlier, the version stamp; nothing more is tried
-    // once a lock was met. True when the info text is still not written.
-    bool WriteAllForSave(); // private
-
-    // --- end of editing and saving ----------------------------------------------------------
-
-private:
-    void CreateControls();
-    void CreateMenus();
-    void BindEvents();
+    // The three kind commands differ only in the points of KindCommand.
+    struct KindCommand;
+    void SwitchKind(gui::MenuItem* own, const KindCommand& command);
+    // The two order commands: by source (set) or by destination (clear).
+    void SwitchOrder(gui::MenuItem* own, gui::MenuItem* other, bool bySource);
 };
 
 } // namespace editor

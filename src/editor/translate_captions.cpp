@@ -1,6 +1,7 @@
 // The main window's captions and its progress display.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/itemdb.h"
 
@@ -10,7 +11,7 @@ void Translate::Items()
 {
     using core::GetText;
     // The form key given here is remembered for every lookup below.
-    SetCaption(GetText("Translate", QString("Translate")));
+    SetCaption(GetText("Translate", FormKey));
 
     const std::pair<gui::MenuItem*, const char*> menus[] = {
         {mFile, "&File"},

@@ -13,107 +13,113 @@ using platform::resume;
 
 namespace {
 
-
 enum class Pane { Show, Hide };
 
-struct KindCommand {
+} // namespace
+
+struct Translate::KindCommand {
     std::int16_t lastText;
     bool saveForms, saveInfos, saveLists; // the write-backs of step 3, always in this order
     Pane info, forms;
 };
 
-} // namespace
+void Translate::BindCommandEvents()
+{
+    mScreenText->Click = Committing(&Translate::mScreenText_Click);
+    mInfoText->Click = Committing(&Translate::mInfoText_Click);
+    mFormText->Click = Committing(&Translate::mFormText_Click);
+    mSortByDestination->Click = Committing(&Translate::mSortByDestination_Click);
+    mSortbySource->Click = Committing(&Translate::mSortbySource_Click);
+}
 
-// The three kind commands differ only in the points of KindCommand.
-static void SwitchKind(Translate& w, gui::MenuItem* own, const KindCommand& command)
+void Translate::SwitchKind(gui::MenuItem* own, const KindCommand& command)
 {
     auto& g = core::g;
     if (own->Checked())
         return;
     Hourglass hourglass;
-    w.InfoFocus = false;
-    resume([&] { w.ClearText(); });
+    InfoFocus = false;
+    resume([&] { ClearText(); });
     if (command.saveForms)
-        resume([&] { w.SaveFormLists(); });
+        resume([&] { SaveFormLists(); });
     if (command.saveInfos)
-        resume([&] { w.SaveInfoLists(); });
+        resume([&] { SaveInfoLists(); });
     if (command.saveLists)
-        resume([&] { w.SaveLists(); });
-    for (gui::MenuItem* item : {w.mScreenText, w.mInfoText, w.mFormText})
+        resume([&] { SaveLists(); });
+    for (gui::MenuItem* item : {mScreenText, mInfoText, mFormText})
         item->SetChecked(item == own);
     g.LastText = command.lastText;
     resume([&] {
         if (command.info == Pane::Show)
-            w.ShowInfo();
+            ShowInfo();
         else
-            w.HideInfo();
+            HideInfo();
     });
     resume([&] {
         if (command.forms == Pane::Show)
-            w.ShowForms();
+            ShowForms();
         else
-            w.HideForms();
+            HideForms();
     });
-    resume([&] { w.RefreshLists(); });
+    resume([&] { RefreshLists(); });
     resume([&] {
         if (g.CurrentFind.FindText.isEmpty())
             return;
-        w.txtInfo[0]->SetBackColor(gui::vbWindowBackground);
-        w.txtInfo[1]->SetBackColor(gui::vbButtonFace);
+        txtInfo[0]->SetBackColor(gui::vbWindowBackground);
+        txtInfo[1]->SetBackColor(gui::vbButtonFace);
         if (g.SearchInSource)
-            w.lstSource->SetBackColor(LightYellow);
+            lstSource->SetBackColor(LightYellow);
         else
-            w.lstDestination->SetBackColor(LightYellow);
+            lstDestination->SetBackColor(LightYellow);
     });
-    resume([&] { w.DoResize(); });
+    resume([&] { DoResize(); });
 }
 
 void Translate::mScreenText_Click()
 {
-    SwitchKind(*this, mScreenText, {0, true, true, false, Pane::Hide, Pane::Show});
+    SwitchKind(mScreenText, {0, true, true, false, Pane::Hide, Pane::Show});
 }
 
 void Translate::mInfoText_Click()
 {
-    SwitchKind(*this, mInfoText, {1, true, true, true, Pane::Show, Pane::Hide});
+    SwitchKind(mInfoText, {1, true, true, true, Pane::Show, Pane::Hide});
 }
 
 void Translate::mFormText_Click()
 {
-    SwitchKind(*this, mFormText, {2, false, true, true, Pane::Hide, Pane::Hide});
+    SwitchKind(mFormText, {2, false, true, true, Pane::Hide, Pane::Hide});
 }
 
-// The two order commands: by source (set) or by destination (clear).
-static void SwitchOrder(Translate& w, gui::MenuItem* own, gui::MenuItem* other, bool bySource)
+void Translate::SwitchOrder(gui::MenuItem* own, gui::MenuItem* other, bool bySource)
 {
     auto& g = core::g;
     if (own->Checked())
         return;
     g.SortBySource = bySource;
     Hourglass hourglass;
-    resume([&] { w.ClearText(); });
-    resume([&] { w.SaveFormLists(); });
-    resume([&] { w.SaveInfoLists(); });
-    resume([&] { w.SaveLists(); });
+    resume([&] { ClearText(); });
+    resume([&] { SaveFormLists(); });
+    resume([&] { SaveInfoLists(); });
+    resume([&] { SaveLists(); });
     own->SetChecked(true);
     other->SetChecked(false);
     resume([&] {
         if (g.LastText != 1)
-            w.HideInfo();
+            HideInfo();
     });
-    resume([&] { w.ShowForms(); });
-    resume([&] { w.RefreshLists(); });
-    resume([&] { w.DoResize(); });
+    resume([&] { ShowForms(); });
+    resume([&] { RefreshLists(); });
+    resume([&] { DoResize(); });
 }
 
 void Translate::mSortByDestination_Click()
 {
-    SwitchOrder(*this, mSortByDestination, mSortbySource, false);
+    SwitchOrder(mSortByDestination, mSortbySource, false);
 }
 
 void Translate::mSortbySource_Click()
 {
-    SwitchOrder(*this, mSortbySource, mSortByDestination, true);
+    SwitchOrder(mSortbySource, mSortByDestination, true);
 }
 
 } // namespace editor

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the main window's files share: the list markers, the form key of its interface texts,
-// the search highlight, the shared recordset and the hourglass.
+// the search highlight, the column names and the hourglass.
 
 #include "core/globals.h"
-#include "platform/error.h"
+#include "core/itemdb.h"
 #include "platform/gui/gui.h"
 
 #include <QString>
@@ -23,17 +23,13 @@ inline const QString NoMark = QStringLiteral(" ");
 // The search highlight colour, 0x00BBGGRR: red 255, green 255, blue 192.
 constexpr platform::gui::OleColor LightYellow = 0x00C0FFFFu;
 
-// Opens the shared recordset on the work database; a closed work database fails like a
-// missing object.
-inline platform::dao::Recordset& OpenItemRecordset(const QString& source)
-{
-    auto& g = core::g;
-    g.ItemRecordset.reset();
-    if (!g.WorkItemDb)
-        throw platform::Error(91, "Object variable not set");
-    g.ItemRecordset = g.WorkItemDb->OpenRecordset(source);
-    return *g.ItemRecordset;
-}
+// The column names the loaders and the write-back read and write, once for every row.
+inline const QString FormsColumn = QStringLiteral("Forms");
+inline const QString ReferenceColumn = QStringLiteral("Reference");
+inline const QString LanguagesColumn = QStringLiteral("Languages");
+
+// The shared recordset on the work database (core/itemdb.h).
+using core::OpenItemRecordset;
 
 // The hourglass while a command works; the normal pointer afterwards, on every way out.
 class Hourglass {

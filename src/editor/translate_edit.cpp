@@ -7,6 +7,7 @@
 
 #include "core/collection.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
 
@@ -30,18 +31,25 @@ QString Normalised(const QString& text)
 
 } // namespace
 
+void Translate::BindEditEvents()
+{
+    txtTranslate->Change = [this] { txtTranslate_Change(); };
+    txtTranslate->GotFocus = [this] { txtTranslate_GotFocus(); };
+    txtTranslate->LostFocus = [this] { txtTranslate_LostFocus(); };
+    txtTranslate->KeyDown = [this](int& keyCode, int shift) { txtTranslate_KeyDown(keyCode, shift); };
+    lstDestination->KeyDown = [this](int& keyCode, int shift) { lstDestination_KeyDown(keyCode, shift); };
+}
+
 void Translate::ShowTranslation(int index)
 {
-    auto& g = core::g;
-    g.UpdatingControls = true;
+    core::UpdatingControlsGuard updating;
     QString entry;
     resume([&] { entry = lstDestination->Text(); });
     resume([&] { txtTranslate->SetText(entry == Empty ? QString() : entry); });
     resume([&] { txtTranslate->SetToolTipText(entry); });
     resume([&] {
-        barStatus->SetPanelText("Index", core::GetText("Index:", QStringLiteral("Translate")) + NumberText(index + 1));
+        barStatus->SetPanelText("Index", core::GetText("Index:", FormKey) + NumberText(index + 1));
     });
-    g.UpdatingControls = false;
 }
 
 void Translate::CommitTranslation(int row, CommitWay way)

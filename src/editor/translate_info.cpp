@@ -6,6 +6,7 @@
 #include "editor/translate_common.h"
 
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
 
@@ -13,24 +14,21 @@ namespace editor {
 
 using platform::resume;
 
-namespace {
-
-
-core::RecordsetPtr OpenOnWorkDb(const QString& source)
+void Translate::BindInfoEvents()
 {
-    if (!core::g.WorkItemDb)
-        throw platform::Error(91, "Object variable not set");
-    return core::g.WorkItemDb->OpenRecordset(source);
+    for (int i = 0; i < 2; ++i) {
+        txtInfo[i]->Change = [this, i] { txtInfo_Change(i); };
+        txtInfo[i]->GotFocus = [this, i] { txtInfo_GotFocus(i); };
+        txtInfo[i]->LostFocus = [this, i] { txtInfo_LostFocus(i); };
+    }
 }
-
-} // namespace
 
 QString Translate::GetInfoText(const QString& reference, const QString& language)
 {
     const QString column = language + "Info";
     QString result;
     core::RecordsetPtr rs;
-    resume([&] { rs = OpenOnWorkDb("select * from InfoTable where Reference = " + core::QuoteText(reference)); });
+    resume([&] { rs = core::OpenWorkRecordset("select * from InfoTable where Reference = " + core::QuoteText(reference)); });
     resume([&] {
         if (rs && !rs->Bof()) {
             rs->MoveFirst();
@@ -50,36 +48,38 @@ void Translate::ShowInfoTexts()
     if (!mInfoText->Checked())
         return;
 
-    g.UpdatingControls = true;
-    const QString sourceColumn = g.ActualSourceLanguage + "Info";
-    const QString destinationColumn = g.ActualDestinationLanguage + "Info";
+    {
+        core::UpdatingControlsGuard updating;
+        const QString sourceColumn = g.ActualSourceLanguage + "Info";
+        const QString destinationColumn = g.ActualDestinationLanguage + "Info";
 
-    // Without a selected row there is no key: the boxes keep what they show.
-    QString key;
-    const bool hasKey = resume([&] { key = References.Item(lstDestination->ListIndex() + 1); });
-    if (hasKey) {
-        core::RecordsetPtr rs;
-        resume([&] { rs = OpenOnWorkDb("select * from InfoTable where Reference = " + core::QuoteText(key)); });
-        if (rs && !rs->Bof()) {
-            resume([&] { rs->MoveFirst(); });
-            // A column the record lacks leaves its box as it was.
-            resume([&] { txtInfo[0]->SetText(core::NullToEmpty(rs->Value(destinationColumn))); });
-            resume([&] { txtInfo[1]->SetText(core::NullToEmpty(rs->Value(sourceColumn))); });
+        // Without a selected row there is no key: the boxes keep what they show.
+        QString key;
+        const bool hasKey = resume([&] { key = References.Item(lstDestination->ListIndex() + 1); });
+        if (hasKey) {
+            core::RecordsetPtr rs;
+            resume([&] { rs = core::OpenWorkRecordset("select * from InfoTable where Reference = " + core::QuoteText(key)); });
+            if (rs && !rs->Bof()) {
+                resume([&] { rs->MoveFirst(); });
+                // A column the record lacks leaves its box as it was.
+                resume([&] { txtInfo[0]->SetText(core::NullToEmpty(rs->Value(destinationColumn))); });
+                resume([&] { txtInfo[1]->SetText(core::NullToEmpty(rs->Value(sourceColumn))); });
+                resume([&] {
+                    if (txtInfo[0]->Text().isEmpty())
+                        txtInfo[0]->SetText(Empty);
+                });
+                resume([&] {
+                    if (txtInfo[1]->Text().isEmpty())
+                        txtInfo[1]->SetText(Empty);
+                });
+            }
             resume([&] {
-                if (txtInfo[0]->Text().isEmpty())
-                    txtInfo[0]->SetText(Empty);
-            });
-            resume([&] {
-                if (txtInfo[1]->Text().isEmpty())
-                    txtInfo[1]->SetText(Empty);
+                if (rs)
+                    rs->Close();
             });
         }
-        resume([&] {
-            if (rs)
-                rs->Close();
-        });
     }
-    g.UpdatingControls = false;
+    // After the flag is cleared.
     g.InfoChanged = false;
 }
 
@@ -108,7 +108,7 @@ void Translate::SaveInfoText()
             message = e.Description();
         }
     };
-    step([&] { rs = OpenOnWorkDb("select " + column + " from InfoTable where Reference = " + core::QuoteText(key)); });
+    step([&] { rs = core::OpenWorkRecordset("select " + column + " from InfoTable where Reference = " + core::QuoteText(key)); });
     if (rs && !rs->Bof()) {
         step([&] {
             rs->MoveFirst();
@@ -130,7 +130,7 @@ void Translate::SaveInfoText()
     // leaving the box again tries again.
     if (failed) {
         resume([&] {
-            gui::MsgBox(core::GetText("The info text could not be written:", QStringLiteral("Translate")) + g.CrLf +
+            gui::MsgBox(core::GetText("The info text could not be written:", FormKey) + g.CrLf +
                             message,
                         gui::vbOKOnly | gui::vbCritical);
         });

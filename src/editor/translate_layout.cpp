@@ -55,6 +55,18 @@ double CentredOn(const gui::Control& c, double height) { return c.Top() + (c.Hei
 
 } // namespace
 
+void Translate::BindLayoutEvents()
+{
+    Resize = [this] { Form_Resize(); };
+    MouseMove = [this](int button, int shift, double x, double y) { Form_MouseMove(button, shift, x, y); };
+    for (int i = 0; i < 3; ++i) {
+        imgDiv[i]->MouseDown = [this, i](int b, int s, double x, double y) { imgDiv_MouseDown(i, b, s, x, y); };
+        imgDiv[i]->MouseMove = [this, i](int b, int s, double x, double y) { imgDiv_MouseMove(i, b, s, x, y); };
+        imgDiv[i]->MouseUp = [this, i](int b, int s, double x, double y) { imgDiv_MouseUp(i, b, s, x, y); };
+        lblLanguage[i]->Change = [this, i] { lblLanguage_Change(i); };
+    }
+}
+
 void Translate::Form_Resize() { DoResize(); }
 
 void Translate::Form_MouseMove(int, int, double, double) {}

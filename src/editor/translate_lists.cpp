@@ -8,8 +8,11 @@
 #include "editor/translate_common.h"
 
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
+
+#include <QSet>
 
 namespace editor {
 
@@ -27,15 +30,31 @@ void TakeLanguage(QString& shared, const gui::ComboBox& selector)
         shared = selector.Text();
 }
 
-// The two title lists differ only in these points.
-struct TitleList {
-    const char* statusKey;
-    const char* table;
-    const char* keyColumn;
-    bool setIndex;
+// One copy of each text that many rows repeat (the forms, the references of the forms'
+// controls): the rows share it instead of holding a copy each.
+class SharedTexts {
+public:
+    QString operator()(const QString& text)
+    {
+        const auto found = texts_.constFind(text);
+        if (found != texts_.constEnd())
+            return *found;
+        texts_.insert(text);
+        return text;
+    }
+
+private:
+    QSet<QString> texts_;
 };
 
 } // namespace
+
+struct Translate::TitleList {
+    const char* statusKey;
+    const char* table;
+    const QString& keyColumn;
+    bool setIndex;
+};
 
 void Translate::ShowStatusText(const QString& key)
 {
@@ -97,6 +116,7 @@ void Translate::LoadScreenTexts()
 
     int empty = 0;
     int visited = 0;
+    SharedTexts shared;
     try {
         auto& rs = OpenItemRecordset(query);
         if (!rs.Bof()) {
@@ -111,7 +131,7 @@ void Translate::LoadScreenTexts()
             while (!rs.Eof()) {
                 ++visited;
                 proTbar->SetValue(visited);
-                const QString reference = core::NullToEmpty(rs.Value("Reference"));
+                const QString reference = shared(core::NullToEmpty(rs.Value(ReferenceColumn)));
                 if (reference.isEmpty()) {
                     // Inside the open transaction: a roll-back brings the record back.
                     rs.Delete();
@@ -127,7 +147,7 @@ void Translate::LoadScreenTexts()
                 QString a = core::NullToEmpty(rs.Value(alternative));
                 if (a.isEmpty())
                     a = s == NoTranslation ? NoTranslation : Empty;
-                const QString form = core::NullToEmpty(rs.Value("Forms"));
+                const QString form = shared(core::NullToEmpty(rs.Value(FormsColumn)));
 
                 References.Add(reference);
                 DeleteMarks.Add(NoMark);
@@ -155,30 +175,28 @@ void Translate::LoadScreenTexts()
     resume([&] { HideProgress(); });
 }
 
-namespace {
-
-void LoadTitles(Translate& w, const TitleList& kind)
+void Translate::LoadTitles(const TitleList& kind)
 {
     auto& g = core::g;
     QString source, destination, alternative, order;
     int empty = 0;
 
     resume([&] {
-        source = w.cmbLanguage[0]->Text();
-        destination = w.cmbLanguage[1]->Text();
-        alternative = w.cmbLanguage[2]->Text();
+        source = cmbLanguage[0]->Text();
+        destination = cmbLanguage[1]->Text();
+        alternative = cmbLanguage[2]->Text();
     });
     resume([&] {
-        TakeLanguage(g.ActualDestinationLanguage, *w.cmbLanguage[1]);
-        TakeLanguage(g.ActualSourceLanguage, *w.cmbLanguage[0]);
+        TakeLanguage(g.ActualDestinationLanguage, *cmbLanguage[1]);
+        TakeLanguage(g.ActualSourceLanguage, *cmbLanguage[0]);
     });
-    resume([&] { w.ClearAll(); });
-    resume([&] { w.ShowStatusText(kind.statusKey); });
-    g.UpdatingControls = true;
+    resume([&] { ClearAll(); });
+    resume([&] { ShowStatusText(QString::fromLatin1(kind.statusKey)); });
+    core::UpdatingControlsGuard updating;
     resume([&] {
-        w.cmbForms->SetVisible(false);
-        w.lblShowForms->SetVisible(false);
-        w.lblForms->SetVisible(false);
+        cmbForms->SetVisible(false);
+        lblShowForms->SetVisible(false);
+        lblForms->SetVisible(false);
     });
     resume([&] { order = g.SortBySource ? source : destination; });
 
@@ -192,17 +210,17 @@ void LoadTitles(Translate& w, const TitleList& kind)
                 const QString s = core::NullToEmpty(rs.Value(source));
                 const QString a = core::NullToEmpty(rs.Value(alternative));
 
-                w.References.Add(key);
-                w.DeleteMarks.Add(NoMark);
-                w.ChangeMarks.Add(NoMark);
+                References.Add(key);
+                DeleteMarks.Add(NoMark);
+                ChangeMarks.Add(NoMark);
                 if (d.isEmpty()) {
-                    w.lstDestination->AddItem(Empty);
+                    lstDestination->AddItem(Empty);
                     ++empty;
                 } else {
-                    w.lstDestination->AddItem(d);
+                    lstDestination->AddItem(d);
                 }
-                w.lstSource->AddItem(s.isEmpty() ? Empty : s);
-                w.AltTexts.Add(a.isEmpty() ? Empty : a);
+                lstSource->AddItem(s.isEmpty() ? Empty : s);
+                AltTexts.Add(a.isEmpty() ? Empty : a);
                 rs.MoveNext();
             }
         }
@@ -211,23 +229,20 @@ void LoadTitles(Translate& w, const TitleList& kind)
         g.ItemRecordset.reset();
     }
 
-    resume([&] { w.ShowStatusPanels(); });
-    resume([&] { w.ShowCounts(empty); });
+    resume([&] { ShowStatusPanels(); });
+    resume([&] { ShowCounts(empty); });
     if (kind.setIndex)
-        resume([&] { w.SetIndex(); });
-    g.UpdatingControls = false;
+        resume([&] { SetIndex(); });
 }
-
-} // namespace
 
 void Translate::InitFormText()
 {
-    LoadTitles(*this, {"Reading form text from database", "FormTable", "Forms", false});
+    LoadTitles({"Reading form text from database", "FormTable", FormsColumn, false});
 }
 
 void Translate::InitInfoText()
 {
-    LoadTitles(*this, {"Reading info text from database", "InfoTable", "Reference", true});
+    LoadTitles({"Reading info text from database", "InfoTable", ReferenceColumn, true});
 }
 
 } // namespace editor

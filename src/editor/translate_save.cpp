@@ -9,7 +9,9 @@
 #include "editor/translate_common.h"
 
 #include "core/collection.h"
+#include "core/errors.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
@@ -29,18 +31,12 @@ using platform::resume;
 
 namespace {
 
-
-core::RecordsetPtr Open(const QString& source)
-{
-    if (!core::g.WorkItemDb)
-        throw platform::Error(91, "Object variable not set");
-    return core::g.WorkItemDb->OpenRecordset(source);
-}
+using core::OpenWorkRecordset;
 
 // Deletes every record of the statement, in all its languages.
 void DeleteAll(const QString& source)
 {
-    auto rs = Open(source);
+    auto rs = OpenWorkRecordset(source);
     if (!rs->Bof()) {
         rs->MoveFirst();
         while (!rs->Eof()) {
@@ -54,7 +50,7 @@ void DeleteAll(const QString& source)
 // Sets the column of the first record of the statement; a record that has gone is skipped.
 void UpdateFirst(const QString& source, const QString& column, const QString& text)
 {
-    auto rs = Open(source);
+    auto rs = OpenWorkRecordset(source);
     if (!rs->Bof()) {
         rs->MoveFirst();
         rs->Edit();
@@ -102,6 +98,13 @@ void UpdateRow(std::int16_t kind, const QString& D, const QString& form, const Q
                     text);
         break;
     }
+}
+
+// True when the row (a 1-based position) carries the mark; a position the marks do not reach
+// carries none.
+bool Marked(const core::Collection& marks, int position)
+{
+    return position >= 1 && position <= marks.Count() && marks.Item(position) == Mark;
 }
 
 // The row's destination text as it is stored: "~" is an empty (never a missing) text.
@@ -186,6 +189,11 @@ bool Translate::CommitWork(bool beginNew, QString& failure)
     return true;
 }
 
+void Translate::BindSaveEvents()
+{
+    mSave->Click = Committing(&Translate::mSave_Click);
+}
+
 void Translate::SaveLists()
 {
     auto& g = core::g;
@@ -202,7 +210,7 @@ void Translate::SaveLists()
     // When F names no form (as "All Forms" does), every row is written under its own form.
     bool allForms = true;
     resume([&] {
-        auto rs = Open("select * from FormTable where Forms = " + QuoteText(F));
+        auto rs = OpenWorkRecordset("select * from FormTable where Forms = " + QuoteText(F));
         allForms = rs->Bof();
         rs->Close();
     });
@@ -210,46 +218,48 @@ void Translate::SaveLists()
     const int rows = References.Count();
     int marks = 0;
     for (int i = 1; i <= rows; ++i) {
-        resume([&] {
-            if (ChangeMarks.Item(i) == Mark)
-                ++marks;
-        });
-        resume([&] {
-            if (DeleteMarks.Item(i) == Mark)
-                ++marks;
-        });
+        if (Marked(ChangeMarks, i))
+            ++marks;
+        if (Marked(DeleteMarks, i))
+            ++marks;
     }
     resume([&] {
         if (marks > 0)
             proTbar->SetMax(marks);
     });
 
-    const QString updateColumns = allForms ? D + ", Forms, Reference" : D;
+    // The statements' fixed parts, built once for all rows.
+    const QString deleteHead = QStringLiteral("select *");
+    const QString updateHead = "select " + (allForms ? D + ", Forms, Reference" : D);
+    const QString orderBy = " order by " + D;
+    const QString fromForm = QStringLiteral(" from ItemTable where Forms = ");
+    const QString andReference = QStringLiteral(" and Reference = ");
+    const QString quotedF = QuoteText(F);
+
     Unwritten unwritten;
     unwritten.locked = SaveRunning && WriteLockMet; // a lock met earlier in this save: nothing is tried
     int counter = 0;
     for (int i = 0; i < rows; ++i) {
-        QString deleteMark, changeMark;
-        resume([&] { deleteMark = DeleteMarks.Item(i + 1); });
-        resume([&] { changeMark = ChangeMarks.Item(i + 1); });
-        if (deleteMark != Mark && changeMark != Mark)
+        const bool deleteMarked = Marked(DeleteMarks, i + 1);
+        const bool changeMarked = Marked(ChangeMarks, i + 1);
+        if (!deleteMarked && !changeMarked)
             continue;
         QString where;
         bool written = unwritten.Write([&] {
-            const QString form = allForms ? RowForms.Item(i + 1) : F;
-            where = " from ItemTable where Forms = " + QuoteText(form) + " and Reference = " + QuoteText(References.Item(i + 1));
+            where = fromForm + (allForms ? QuoteText(RowForms.Item(i + 1)) : quotedF) + andReference +
+                    QuoteText(References.Item(i + 1));
         });
-        if (written && deleteMark == Mark) {
+        if (written && deleteMarked) {
             ++counter;
             resume([&] { proTbar->SetValue(counter); });
-            written = unwritten.Write([&] { DeleteAll("select *" + where + " order by " + D); });
+            written = unwritten.Write([&] { DeleteAll(deleteHead + where + orderBy); });
         }
-        if (changeMark == Mark && !where.isEmpty()) {
+        if (changeMarked && !where.isEmpty()) {
             ++counter;
             resume([&] { proTbar->SetValue(counter); });
             // A row that also carries the delete mark finds nothing left to update.
             written = unwritten.Write([&] {
-                UpdateFirst("select " + updateColumns + where + " order by " + D, D, StoredText(lstDestination->List(i)));
+                UpdateFirst(updateHead + where + orderBy, D, StoredText(lstDestination->List(i)));
             }) && written;
         }
         if (!written) {
@@ -270,68 +280,63 @@ void Translate::SaveLists()
     ReportUnwrittenRows(unwritten.rows, unwritten.message);
 }
 
-namespace {
-
 // The statements of the two title kinds.
-struct TitleWrites {
+struct Translate::TitleWrites {
     std::function<void(const QString& reference)> remove;
     std::function<void(const QString& reference, const QString& text)> update;
 };
 
-} // namespace
-
-// The frame the two title kinds share: the first failing row ends the write-back, the rows
-// from there on stay unwritten and the row model is kept.
-static void WriteTitles(Translate& w, std::int16_t kind, gui::MenuItem* otherA, gui::MenuItem* otherB,
-                        const TitleWrites& writes)
+// The first failing row ends the write-back, the rows from there on stay unwritten and the
+// row model is kept.
+void Translate::WriteTitles(std::int16_t kind, gui::MenuItem* otherA, gui::MenuItem* otherB, const TitleWrites& writes)
 {
     auto& g = core::g;
-    if (w.References.Count() == 0 || !g.ListsChanged)
+    if (References.Count() == 0 || !g.ListsChanged)
         return;
     if (otherA->Checked() || otherB->Checked())
         return;
     g.ListsChanged = false;
-    resume([&] { w.ShowStatusText(QStringLiteral("Writing text to database")); });
+    resume([&] { ShowStatusText(QStringLiteral("Writing text to database")); });
 
-    const int rows = w.References.Count();
+    const int rows = References.Count();
     int failedAt = -1;
     QString message;
     int i = 0;
     try {
-        if (w.SaveRunning && w.WriteLockMet)
+        if (SaveRunning && WriteLockMet)
             throw platform::Error(platform::dao::errLocked, QString()); // not tried: see SaveLists
         for (; i < rows; ++i) {
-            const QString deleteMark = w.DeleteMarks.Item(i + 1);
-            const QString changeMark = w.ChangeMarks.Item(i + 1);
-            if (deleteMark == Mark)
-                writes.remove(w.References.Item(i + 1));
-            if (changeMark == Mark)
-                writes.update(w.References.Item(i + 1), StoredText(w.lstDestination->List(i)));
+            const bool deleteMarked = DeleteMarks.Item(i + 1) == Mark;
+            const bool changeMarked = ChangeMarks.Item(i + 1) == Mark;
+            if (deleteMarked)
+                writes.remove(References.Item(i + 1));
+            if (changeMarked)
+                writes.update(References.Item(i + 1), StoredText(lstDestination->List(i)));
         }
-        core::ClearCollection(w.References);
-        core::ClearCollection(w.AltTexts);
-        core::ClearCollection(w.DeleteMarks);
-        core::ClearCollection(w.ChangeMarks);
+        core::ClearCollection(References);
+        core::ClearCollection(AltTexts);
+        core::ClearCollection(DeleteMarks);
+        core::ClearCollection(ChangeMarks);
     } catch (const platform::Error& e) {
         failedAt = i;
         message = e.Description();
         if (e.Number() == platform::dao::errLocked)
-            w.WriteLockMet = true;
+            WriteLockMet = true;
     }
-    resume([&] { w.ShowStatusPanels(); });
+    resume([&] { ShowStatusPanels(); });
 
     if (failedAt >= 0) {
         // The failing row and every marked row after it.
         int unwritten = 0;
         for (int j = failedAt; j < rows; ++j) {
             bool marked = j == failedAt;
-            resume([&] { marked = marked || w.DeleteMarks.Item(j + 1) == Mark || w.ChangeMarks.Item(j + 1) == Mark; });
+            resume([&] { marked = marked || DeleteMarks.Item(j + 1) == Mark || ChangeMarks.Item(j + 1) == Mark; });
             if (marked) {
                 ++unwritten;
-                resume([&] { w.KeepUnwrittenRow(kind, j, QString()); });
+                resume([&] { KeepUnwrittenRow(kind, j, QString()); });
             }
         }
-        w.ReportUnwrittenRows(unwritten, message);
+        ReportUnwrittenRows(unwritten, message);
     }
 }
 
@@ -341,7 +346,7 @@ void Translate::SaveFormLists()
     TitleWrites writes;
     writes.remove = [D](const QString& reference) { DeleteRow(2, D, QString(), reference); };
     writes.update = [D](const QString& reference, const QString& text) { UpdateRow(2, D, QString(), reference, text); };
-    WriteTitles(*this, 2, mInfoText, mScreenText, writes);
+    WriteTitles(2, mInfoText, mScreenText, writes);
 }
 
 void Translate::SaveInfoLists()
@@ -350,7 +355,7 @@ void Translate::SaveInfoLists()
     TitleWrites writes;
     writes.remove = [D](const QString& reference) { DeleteRow(1, D, QString(), reference); };
     writes.update = [D](const QString& reference, const QString& text) { UpdateRow(1, D, QString(), reference, text); };
-    WriteTitles(*this, 1, mFormText, mScreenText, writes);
+    WriteTitles(1, mFormText, mScreenText, writes);
 }
 
 void Translate::KeepUnwrittenRow(std::int16_t kind, int row, const QString& form)
@@ -451,7 +456,7 @@ bool Translate::InfoTextUnwritten()
         return false;
     try {
         const QString column = g.ActualDestinationLanguage + "Info";
-        auto rs = Open("select " + column + " from InfoTable where Reference = " +
+        auto rs = OpenWorkRecordset("select " + column + " from InfoTable where Reference = " +
                        QuoteText(References.Item(InfoRow + 1)));
         bool unwritten = false;
         if (!rs->Bof()) {
@@ -477,9 +482,10 @@ void Translate::RefreshKeepingInfoText(bool unwrittenInfo)
         const int row = lstDestination->ListIndex();
         if (row < 0 || References.Item(row + 1) != InfoUnwrittenKey)
             return;
-        g.UpdatingControls = true;
-        resume([&] { txtInfo[0]->SetText(InfoUnwrittenText); });
-        g.UpdatingControls = false;
+        {
+            core::UpdatingControlsGuard updating;
+            resume([&] { txtInfo[0]->SetText(InfoUnwrittenText); });
+        }
         InfoRow = row;
         g.InfoChanged = true;
     });
@@ -491,7 +497,7 @@ void Translate::SaveProperties()
     auto set = [&](const char* name, const QString& value) {
         resume([&] {
             if (!g.WorkItemDb)
-                throw platform::Error(91, "Object variable not set");
+                throw core::err::ObjectNotSetError();
             g.WorkItemDb->SetPropertyValue(QString::fromLatin1(name), value);
         });
     };

@@ -1,13 +1,21 @@
 // Row selection in the two parallel lists and the display of the selected row's details.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/globals.h"
+#include "core/guards.h"
 #include "platform/error.h"
 
 namespace editor {
 
 using platform::resume;
+
+void Translate::BindSelectionEvents()
+{
+    lstSource->Click = [this] { lstSource_Click(); };
+    lstDestination->Click = [this] { lstDestination_Click(); };
+}
 
 void Translate::lstSource_Click()
 {
@@ -18,13 +26,12 @@ void Translate::lstSource_Click()
     ShowReference();
     ShowItemForm();
 
-    g.UpdatingControls = true;
+    core::UpdatingControlsGuard updating;
     const int row = lstSource->ListIndex();
     RememberedIndex() = row;
     resume([&] { lstDestination->SetListIndex(row); });
     resume([&] { ShowTranslation(row); });
     resume([&] { ShowInfoTexts(); });
-    g.UpdatingControls = false;
 }
 
 void Translate::lstDestination_Click()
@@ -33,7 +40,7 @@ void Translate::lstDestination_Click()
         return;
     resume([&] { lstSource->SetListIndex(lstDestination->ListIndex()); });
     // An info text can be written only for a row whose destination title is not empty.
-    resume([&] { txtInfo[0]->SetEnabled(lstDestination->Text() != QStringLiteral("~")); });
+    resume([&] { txtInfo[0]->SetEnabled(lstDestination->Text() != Empty); });
 }
 
 void Translate::ShowAlternativeText()

@@ -6,6 +6,7 @@
 #include "editor/translate_common.h"
 
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
 
@@ -15,13 +16,20 @@ namespace editor {
 
 using platform::resume;
 
+void Translate::BindSelectorEvents()
+{
+    for (int i = 0; i < 4; ++i)
+        cmbLanguage[i]->Click = [this, i] { cmbLanguage_Click(i); };
+    cmbForms->Click = [this] { cmbForms_Click(); };
+}
+
 void Translate::LoadLanguages()
 {
     auto& g = core::g;
     barStatus->SetPanelText("ldb", g.WorkItemFile.Title);
     barStatus->SetPanelToolTip("ldb", g.WorkItemFileName);
 
-    g.UpdatingControls = true;
+    core::UpdatingControlsGuard updating;
     resume([&] {
         gui::MenuItem* kinds[] = {mScreenText, mInfoText, mFormText};
         if (g.LastText >= 0 && g.LastText <= 2) {
@@ -48,11 +56,11 @@ void Translate::LoadLanguages()
     });
 
     try {
-        auto& rs = OpenItemRecordset("Select Languages from LanguageTable order by Languages");
+        auto& rs = OpenItemRecordset(QStringLiteral("Select Languages from LanguageTable order by Languages"));
         const std::array<const QString*, 4> remembered = {&g.ActualSourceLanguage, &g.ActualDestinationLanguage,
                                                           &g.AlternativeLanguage, &g.Language};
         while (!rs.Eof()) {
-            const QString name = core::NullToEmpty(rs.Value("Languages"));
+            const QString name = core::NullToEmpty(rs.Value(LanguagesColumn));
             for (int i = 0; i < 4; ++i) {
                 cmbLanguage[i]->AddItem(name);
                 if (name == *remembered[i])
@@ -73,13 +81,12 @@ void Translate::LoadLanguages()
     } catch (const platform::Error&) {
         g.ItemRecordset.reset();
     }
-    g.UpdatingControls = false;
 }
 
 void Translate::LoadFormList(const QString& language)
 {
     auto& g = core::g;
-    g.UpdatingControls = true;
+    core::UpdatingControlsGuard updating;
     resume([&] { ShowStatusText("Reading form text from database"); });
     resume([&] {
         core::ClearCollection(FormKeys);
@@ -95,10 +102,10 @@ void Translate::LoadFormList(const QString& language)
         if (!rs.Bof()) {
             while (!rs.Eof()) {
                 // Both fields are read before either list grows, so a failure keeps them in step.
-                const QString key = core::NullToEmpty(rs.Value("Forms"));
+                const QString key = core::NullToEmpty(rs.Value(FormsColumn));
                 const QString name = core::NullToEmpty(rs.Value(language));
                 FormKeys.Add(key);
-                cmbForms->AddItem(name.isEmpty() ? QStringLiteral("~") : name);
+                cmbForms->AddItem(name.isEmpty() ? Empty : name);
                 rs.MoveNext();
             }
             int selected = 0;
@@ -116,7 +123,6 @@ void Translate::LoadFormList(const QString& language)
     }
 
     resume([&] { ShowStatusPanels(); });
-    g.UpdatingControls = false;
 }
 
 void Translate::cmbForms_Click()

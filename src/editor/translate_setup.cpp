@@ -2,9 +2,11 @@
 // operations, SetIndex, EmptyCount and ReopenDatabase.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/collection.h"
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
 
@@ -36,10 +38,10 @@ void Translate::LoadForm()
 void Translate::RefreshLists()
 {
     using core::GetText;
-    const QString tail = GetText("Translate to", QString("Translate")) + " " + cmbLanguage[1]->Text();
+    const QString tail = GetText("Translate to", FormKey) + " " + cmbLanguage[1]->Text();
 
     if (mScreenText->Checked()) {
-        SetCaption(tail + " / " + GetText("Screen text", QString("Translate")));
+        SetCaption(tail + " / " + GetText("Screen text", FormKey));
         LoadScreenTexts();
         CarryOverPendingRows();
         SetIndex();
@@ -49,7 +51,7 @@ void Translate::RefreshLists()
         ShowItemForm();
     }
     if (mInfoText->Checked()) {
-        SetCaption(tail + " / " + GetText("Info text", QString("Translate")));
+        SetCaption(tail + " / " + GetText("Info text", FormKey));
         InitInfoText();
         CarryOverPendingRows();
         SetIndex();
@@ -59,7 +61,7 @@ void Translate::RefreshLists()
         ShowInfoTexts();
     }
     if (mFormText->Checked()) {
-        SetCaption(tail + " / " + GetText("Form name text", QString("Translate")));
+        SetCaption(tail + " / " + GetText("Form name text", FormKey));
         InitFormText();
         CarryOverPendingRows();
         SetIndex();
@@ -75,7 +77,7 @@ void Translate::RefreshLists()
 
 void Translate::ClearAll()
 {
-    core::g.UpdatingControls = true;
+    core::UpdatingControlsGuard updating;
     core::ClearCollection(References);
     core::ClearCollection(AltTexts);
     core::ClearCollection(RowForms);
@@ -88,14 +90,14 @@ void Translate::ClearAll()
     txtTranslate->SetText("");
     lblAlternative[1]->SetCaption("");
     lblShowForms->SetCaption("");
-    core::g.UpdatingControls = false;
 }
 
 void Translate::ClearText()
 {
-    core::g.UpdatingControls = true;
-    txtTranslate->SetText("");
-    core::g.UpdatingControls = false;
+    {
+        core::UpdatingControlsGuard updating;
+        txtTranslate->SetText("");
+    }
     lblAlternative[1]->SetCaption("");
     for (const char* key : {"ref", "Empty", "Total", "Index"})
         barStatus->SetPanelText(key, "");
@@ -105,7 +107,7 @@ void Translate::ClearText()
 void Translate::SetIndex()
 {
     auto& g = core::g;
-    g.UpdatingControls = true;
+    core::UpdatingControlsGuard updating;
     std::int32_t& remembered = g.LastText == 1   ? g.LastInfoListIndex
                                : g.LastText == 2 ? g.LastFormsListIndex
                                                  : g.LastListIndex;
@@ -118,7 +120,6 @@ void Translate::SetIndex()
             lstSource->SetListIndex(remembered);
     });
     resume([&] { lstDestination->SetListIndex(lstSource->ListIndex()); });
-    g.UpdatingControls = false;
 }
 
 void Translate::EmptyCount()
@@ -126,10 +127,10 @@ void Translate::EmptyCount()
     int count = 0;
     const int rows = lstDestination->ListCount();
     for (int i = 0; i < rows; ++i) {
-        if (lstDestination->List(i) == "~")
+        if (lstDestination->List(i) == Empty)
             ++count;
     }
-    barStatus->SetPanelText("Empty", core::GetText("Empty:", QString("Translate")) + NumberText(count));
+    barStatus->SetPanelText("Empty", core::GetText("Empty:", FormKey) + NumberText(count));
 }
 
 void Translate::ReopenDatabase()

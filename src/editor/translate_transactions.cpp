@@ -18,6 +18,17 @@ namespace editor {
 
 using platform::resume;
 
+void Translate::BindTransactionEvents()
+{
+    UnloadEvent = [this](int& cancel) {
+        CommitPendingEdit();
+        Form_Unload(cancel);
+    };
+    mOpen->Click = Committing(&Translate::mOpen_Click);
+    mExit->Click = [this] { mExit_Click(); }; // closing commits (UnloadEvent)
+    mSaveSettings->Click = [this] { mSaveSettings_Click(); };
+}
+
 bool Translate::SaveChanges()
 {
     auto& g = core::g;
@@ -32,49 +43,50 @@ bool Translate::SaveChanges()
     bool result = false;
     QString failure;
     bool committed = true;
-    gui::Screen::SetMousePointer(gui::vbHourglass);
-    switch (answer) {
-    case gui::vbYes: {
-        const bool infoUnwritten = WriteAllForSave();
-        committed = CommitWork(false, failure);
-        if (!committed) {
-            // The work stays in the open transaction; the write-back has emptied the row
-            // model, so the lists are shown again from that transaction's state.
-            RefreshKeepingInfoText(infoUnwritten);
-        } else if (!PendingRows.empty() || infoUnwritten) {
-            // What could be written is saved; what could not (the user has been told) stays
-            // in the window, marked, for a later save: neither the window nor the database
-            // is left. The editor goes on inside a new transaction.
+    {
+        Hourglass hourglass;
+        switch (answer) {
+        case gui::vbYes: {
+            const bool infoUnwritten = WriteAllForSave();
+            committed = CommitWork(false, failure);
+            if (!committed) {
+                // The work stays in the open transaction; the write-back has emptied the row
+                // model, so the lists are shown again from that transaction's state.
+                RefreshKeepingInfoText(infoUnwritten);
+            } else if (!PendingRows.empty() || infoUnwritten) {
+                // What could be written is saved; what could not (the user has been told) stays
+                // in the window, marked, for a later save: neither the window nor the database
+                // is left. The editor goes on inside a new transaction.
+                resume([&] {
+                    if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+                        g.DefaultWorkspace->BeginTrans();
+                });
+                RefreshKeepingInfoText(infoUnwritten);
+            } else {
+                g.DataChanged = false;
+                result = true;
+            }
+            break;
+        }
+        case gui::vbNo:
+            // The rows no write could take are given up with the rest.
+            PendingRows.clear();
             resume([&] {
-                if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+                if (g.DefaultWorkspace)
+                    g.DefaultWorkspace->Rollback();
+            });
+            resume([&] {
+                if (g.DefaultWorkspace)
                     g.DefaultWorkspace->BeginTrans();
             });
-            RefreshKeepingInfoText(infoUnwritten);
-        } else {
-            g.DataChanged = false;
             result = true;
+            break;
+        default:
+            // Cancel, or the box closed: everything stays as it was, in the lists and in the
+            // open transaction (info texts and earlier write-backs included).
+            break;
         }
-        break;
     }
-    case gui::vbNo:
-        // The rows no write could take are given up with the rest.
-        PendingRows.clear();
-        resume([&] {
-            if (g.DefaultWorkspace)
-                g.DefaultWorkspace->Rollback();
-        });
-        resume([&] {
-            if (g.DefaultWorkspace)
-                g.DefaultWorkspace->BeginTrans();
-        });
-        result = true;
-        break;
-    default:
-        // Cancel, or the box closed: everything stays as it was, in the lists and in the
-        // open transaction (info texts and earlier write-backs included).
-        break;
-    }
-    gui::Screen::SetMousePointer(gui::vbDefault);
     if (!committed)
         ReportSaveFailure(failure);
     return result;
