@@ -318,6 +318,8 @@ void Translate::BindEvents()
     mSortByDestination->Click = committing(&Translate::mSortByDestination_Click);
     mSortbySource->Click = committing(&Translate::mSortbySource_Click);
     mSaveSettings->Click = [this] { mSaveSettings_Click(); };
+    BindLanguageEvents();
+    BindSearchEvents();
 }
 
 } // namespace editor

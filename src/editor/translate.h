@@ -18,12 +18,15 @@
 //   translate_transactions.cpp the save question, Open, closing
 //   translate_commands.cpp     text-kind and sort order commands
 //   translate_host.cpp         what the import and export code asks of the window
+//   translate_languages.cpp    new, renamed and deleted languages
+//   translate_search.cpp       search and replace, the search box, F3 and Ctrl+F
 //
 // Operations are public so that tests and the other windows can reach them; those marked
 // "private" are used only inside the window.
 
 #include "core/collection.h"
 #include "core/main_window_host.h"
+#include "editor/find_form.h"
 #include "platform/gui/gui.h"
 
 #include <QString>
@@ -274,10 +277,53 @@ public:
 
     // --- end of editing and saving ----------------------------------------------------------
 
+    // --- language management (translate_languages.cpp) ---------------------------------------
+    // What the user typed, cut down to the characters a language column may have.
+    static QString DAOFieldName(const QString& text);
+    void NewLanguageName();
+    void CreateNewLanguage();                                        // private
+    void RenameLanguage(const QString& oldName, const QString& newName); // private
+    void mNew_Click();
+    void mNewLanguage_Click();
+    void mDeleteLanguage_Click();
+    // The save question of the language commands: false for Cancel; OK writes back (and
+    // leaves the hourglass on).
+    bool AskSaveBeforeSchemaChange(); // private
+    // Commits the open transaction before a schema change; false (and the user told) when
+    // the engine refused the commit: the work stays in the open transaction.
+    bool CommitBeforeSchemaChange(); // private
+
+    // --- search and replace (translate_search.cpp) ------------------------------------------
+    void Search(gui::ListBox& list);
+    void Replace(gui::ListBox& list);
+    void Form_KeyDown(int& keyCode, int shift);
+    void cmdSearch_Click();
+    void txtSearch_Change();
+    void txtSearch_GotFocus();
+    void txtSearch_KeyDown(int& keyCode, int shift);
+    void lstSource_GotFocus();
+    void lstDestination_GotFocus();
+    // The list, and the info box, of the search side.
+    gui::ListBox& SearchList();  // private
+    gui::TextBox& SearchInfoBox(); // private
+    // The search highlight on the control being searched, the normal colours on the others.
+    void SetSearchColours(); // private
+    // The 1-based position of the find text in `text` at or after `start` by the find
+    // options, 0 for no hit; only the first occurrence counts. Info texts also take line
+    // breaks as word boundaries.
+    static int MatchText(const QString& text, int start, bool infoText);
+    std::int32_t LastFoundPos = 0;
+    std::int32_t LastReplacePos = 0;
+    // The find dialog, made on first use; it lives as long as the window.
+    FindForm& Finding();
+    std::unique_ptr<FindForm> FindDialog;
+
 private:
     void CreateControls();
     void CreateMenus();
     void BindEvents();
+    void BindLanguageEvents();
+    void BindSearchEvents();
 };
 
 } // namespace editor
