@@ -5,6 +5,9 @@
 
 #include "support/scripted_prompter.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <cmath>
 
 namespace {
@@ -367,6 +370,63 @@ TEST_F(LanguageCommands, TheImportsCallBackDeletesAfterSaving)
     EXPECT_FALSE(work.Columns("InfoTable").contains("FrenchInfo"));
     EXPECT_FALSE(core::g.DataChanged);
     EXPECT_TRUE(TransactionOpen());
+}
+
+// Another copy of the program reading the database: a commit cannot end until it lets go.
+class Reader {
+public:
+    explicit Reader(const QString& path)
+    {
+        process_.start(QCoreApplication::applicationDirPath() + "/kill_test", {"hold-shared", path});
+        EXPECT_TRUE(process_.waitForStarted(10000)) << process_.errorString().toStdString();
+        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+        }
+        EXPECT_EQ(process_.readLine().trimmed(), "READY");
+    }
+    ~Reader()
+    {
+        process_.closeWriteChannel();
+        EXPECT_TRUE(process_.waitForFinished(10000));
+    }
+
+private:
+    QProcess process_;
+};
+
+TEST_F(LanguageCommands, ARefusedCommitChangesNoSchemaAndKeepsTheWork)
+{
+    auto& workspace = platform::dao::Workspace::Default();
+    workspace.SetBusyTimeout(200); // for the databases the window opens
+    auto& w = Open();
+    const QStringList columns = ColumnsEverywhere();
+    Edit(0, "Schliessen");
+    {
+        Reader other(work.Path());
+        // Rename: OK at the save question, then the commit fails; no input box follows.
+        prompter.AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK);
+        ChooseMenu(*w.mNewLanguage);
+        ASSERT_EQ(prompter.Messages().size(), 2u);
+        EXPECT_TRUE(prompter.Messages()[1].Prompt.startsWith("The changes could not be saved:"))
+            << prompter.Messages()[1].Prompt.toStdString();
+        EXPECT_TRUE(prompter.Inputs().empty());
+        EXPECT_TRUE(w.mNewLanguage->Enabled());
+
+        // Delete: the same.
+        prompter.AnswerInputBox("French").AnswerMsgBox(gui::vbYes).AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK);
+        ChooseMenu(*w.mDeleteLanguage);
+        ASSERT_EQ(prompter.Messages().size(), 5u);
+        EXPECT_TRUE(prompter.Messages()[4].Prompt.startsWith("The changes could not be saved:"));
+    }
+    EXPECT_TRUE(core::g.DataChanged);
+    EXPECT_TRUE(TransactionOpen());
+    // The work is still in the transaction, and it holds no schema change: committed now,
+    // the edit arrives and the languages are as they were.
+    workspace.CommitTrans();
+    EXPECT_EQ(work.Value("select German from ItemTable where Reference = 'R2'"), "Schliessen");
+    EXPECT_EQ(Languages(), QStringList({"English", "French", "German"}));
+    EXPECT_EQ(ColumnsEverywhere(), columns);
+    EXPECT_EQ(gui::Screen::MousePointer(), gui::vbDefault);
+    workspace.SetBusyTimeout(5000);
 }
 
 } // namespace
