@@ -68,6 +68,8 @@ Translate::Translate() : gui::Form("Translate", true)
     BindSaveEvents();
     BindTransactionEvents();
     BindCommandEvents();
+    BindLanguageEvents();
+    BindSearchEvents();
     current = this;
     core::setMainWindowHost(this);
 }

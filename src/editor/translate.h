@@ -18,11 +18,14 @@
 //   translate_transactions.cpp the save question, Open, closing
 //   translate_commands.cpp     text-kind and sort order commands
 //   translate_host.cpp         what the import and export code asks of the window
+//   translate_languages.cpp    new, renamed and deleted languages
+//   translate_search.cpp       search and replace, the search box, F3 and Ctrl+F
 //
 // Public: what tests and the other windows reach. Private: what only the window itself calls.
 
 #include "core/collection.h"
 #include "core/main_window_host.h"
+#include "editor/find_form.h"
 #include "platform/gui/gui.h"
 
 #include <QString>
@@ -191,6 +194,41 @@ public:
 
     // --- transactions, opening and closing (translate_transactions.cpp) ----------------------
     bool SaveChanges();
+    // A menu command, the close box or the find dialog does not take the focus from the edit
+    // box or the destination info box: what was typed there is committed first, as leaving
+    // the box would.
+    void CommitPendingEdit();
+
+    // --- language management (translate_languages.cpp) ---------------------------------------
+    // What the user typed, cut down to the characters a language column may have.
+    static QString DAOFieldName(const QString& text);
+    void NewLanguageName();
+    void mNew_Click();
+    void mNewLanguage_Click();
+    void mDeleteLanguage_Click();
+
+    // --- search and replace (translate_search.cpp) ------------------------------------------
+    void Search(gui::ListBox& list);
+    void Replace(gui::ListBox& list);
+    void Form_KeyDown(int& keyCode, int shift);
+    void cmdSearch_Click();
+    void txtSearch_Change();
+    void txtSearch_GotFocus();
+    void txtSearch_KeyDown(int& keyCode, int shift);
+    void lstSource_GotFocus();
+    void lstDestination_GotFocus();
+    // The 1-based position of the find text in `text` at or after `start` by the find
+    // options, 0 for no hit; only the first occurrence counts. Info texts also take line
+    // breaks as word boundaries.
+    static int MatchText(const QString& text, int start, bool infoText);
+    std::int32_t LastFoundPos = 0;
+    std::int32_t LastReplacePos = 0;
+    // The list, and the info box, of the search side (the find dialog searches them too).
+    gui::ListBox& SearchList();
+    gui::TextBox& SearchInfoBox();
+    // The find dialog, made on first use; it lives as long as the window.
+    FindForm& Finding();
+    std::unique_ptr<FindForm> FindDialog;
 
 private:
     // --- controls, menus and their events (translate.cpp) ----------------------------------
@@ -210,6 +248,19 @@ private:
     void BindSaveEvents();        // translate_save.cpp
     void BindTransactionEvents(); // translate_transactions.cpp
     void BindCommandEvents();     // translate_commands.cpp
+    // Language management and search: only the window calls these.
+    void CreateNewLanguage();
+    void RenameLanguage(const QString& oldName, const QString& newName);
+    // The save question of the language commands: false for Cancel; OK writes back (and
+    // leaves the hourglass on).
+    bool AskSaveBeforeSchemaChange();
+    // Commits the open transaction before a schema change; false (and the user told) when
+    // the engine refused the commit: the work stays in the open transaction.
+    bool CommitBeforeSchemaChange();
+    // The search highlight on the control being searched, the normal colours on the others.
+    void SetSearchColours();
+    void BindLanguageEvents();    // translate_languages.cpp
+    void BindSearchEvents();      // translate_search.cpp
 
     // --- layout and dividers (translate_layout.cpp) ---------------------------------------
     void Form_Resize();
@@ -290,9 +341,6 @@ private:
 
     // --- transactions, opening and closing (translate_transactions.cpp) ----------------------
     void Form_Unload(int& cancel);
-    // A menu command or the close box does not take the focus from the edit box or the
-    // destination info box: what was typed there is committed first, as leaving the box would.
-    void CommitPendingEdit();
     void mExit_Click();
     void mOpen_Click();
     void mSaveSettings_Click();

@@ -1,0 +1,432 @@
+// New, renamed and deleted languages. A language is a row of LanguageTable and a column of
+// its name in FormTable, ItemTable and InfoTable, with its info column in InfoTable. Each
+// command settles the pending work first (save question, commit), changes the schema outside
+// any transaction and begins a new one afterwards.
+
+#include "editor/translate.h"
+#include "editor/translate_common.h"
+
+#include "core/globals.h"
+#include "core/itemdb.h"
+#include "platform/dao/dao.h"
+#include "platform/error.h"
+
+#include <cmath>
+
+namespace editor {
+
+using platform::resume;
+
+namespace {
+
+const char* const LanguageTables[] = {"ItemTable", "FormTable", "InfoTable"};
+
+QString Text(const char* key)
+{
+    return core::GetText(QString::fromLatin1(key), FormKey);
+}
+
+// The source texts, the key column and the interface language are no language to rename or
+// delete. Compared as the engine compares names (case does not matter), so that "english"
+// cannot reach the English column.
+bool IsSystemLanguage(const QString& name)
+{
+    for (const QString& system : {QStringLiteral("Reference"), QStringLiteral("English"), core::g.Language}) {
+        if (name.compare(system, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// True when LanguageTable has a row of that name; the shared recordset is closed afterwards.
+bool LanguageListed(const QString& name)
+{
+    auto& rs = OpenItemRecordset("select * from " + QStringLiteral("LanguageTable") + " where " +
+                                 QStringLiteral("Languages") + " = " + core::QuoteText(name));
+    const bool found = !rs.Bof();
+    rs.Close();
+    core::g.ItemRecordset.reset();
+    return found;
+}
+
+// The engine takes both column names of a language of that name (CreateField checks a name
+// and writes nothing).
+bool EngineTakesName(const QString& name)
+{
+    bool taken = false;
+    resume([&] {
+        if (!core::g.WorkItemDb)
+            throw platform::Error(91, "Object variable not set");
+        const auto info = core::g.WorkItemDb->TableDefs(QStringLiteral("InfoTable"));
+        info.CreateField(name, platform::dao::dbText, 255);
+        info.CreateField(name + "Info", platform::dao::dbMemo);
+        taken = true;
+    });
+    return taken;
+}
+
+// Neither column name of a language of that name is a column of the three tables already (a
+// key column, another language's text or info column): otherwise some renames of a language
+// onto it would go through and others not.
+bool ColumnsFree(const QString& name)
+{
+    bool free = false;
+    resume([&] {
+        if (!core::g.WorkItemDb)
+            throw platform::Error(91, "Object variable not set");
+        for (const char* table : LanguageTables) {
+            const QStringList columns = core::g.WorkItemDb->TableDefs(QLatin1String(table)).Fields().Names();
+            if (columns.contains(name, Qt::CaseInsensitive) || columns.contains(name + "Info", Qt::CaseInsensitive))
+                return;
+        }
+        free = true;
+    });
+    return free;
+}
+
+void RefuseColumnName(const QString& name, const QString& title)
+{
+    resume([&] {
+        const QString text = Text("The name") + " " + name + " " + Text("cannot be given to a language in this database.");
+        gui::MsgBox(text, gui::vbOKOnly | gui::vbCritical, title);
+    });
+}
+
+// On every way out of a schema command: a transaction is open again and the pointer is normal.
+class AfterSchemaChange {
+public:
+    AfterSchemaChange() = default;
+    ~AfterSchemaChange()
+    {
+        auto& g = core::g;
+        resume([&] {
+            if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+                g.DefaultWorkspace->BeginTrans();
+        });
+        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+    }
+    AfterSchemaChange(const AfterSchemaChange&) = delete;
+    AfterSchemaChange& operator=(const AfterSchemaChange&) = delete;
+};
+
+// The normal pointer on every way out.
+class NormalPointerAtEnd {
+public:
+    NormalPointerAtEnd() = default;
+    ~NormalPointerAtEnd()
+    {
+        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+    }
+    NormalPointerAtEnd(const NormalPointerAtEnd&) = delete;
+    NormalPointerAtEnd& operator=(const NormalPointerAtEnd&) = delete;
+};
+
+// A menu item disabled while its command runs, enabled again on every way out.
+class DisabledWhileRunning {
+public:
+    explicit DisabledWhileRunning(gui::MenuItem* item) : item_(item)
+    {
+        resume([&] { item_->SetEnabled(false); });
+    }
+    ~DisabledWhileRunning()
+    {
+        resume([&] { item_->SetEnabled(true); });
+    }
+    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+private:
+    gui::MenuItem* item_;
+};
+
+} // namespace
+
+QString Translate::DAOFieldName(const QString& text)
+{
+    QString result;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_')
+            result += c;
+        else if (u >= u'0' && u <= u'9' && !result.isEmpty())
+            result += c;
+    }
+    return result;
+}
+
+bool Translate::AskSaveBeforeSchemaChange()
+{
+    auto& g = core::g;
+    if (!g.DataChanged)
+        return true;
+    int answer = gui::vbCancel;
+    resume([&] {
+        // The prompt first: the title's lookup uses the form key it gives.
+        const QString prompt = Text("Do you want to save your changes?");
+        const QString title = core::GetText(QStringLiteral("Data was modified"));
+        answer = gui::MsgBox(prompt, gui::vbOKCancel | gui::vbExclamation, title);
+    });
+    if (answer != gui::vbOK)
+        return false;
+    resume([] { gui::Screen::SetMousePointer(gui::vbHourglass); });
+    resume([&] { WriteAllForSave(); });
+    return true;
+}
+
+bool Translate::CommitBeforeSchemaChange()
+{
+    QString failure;
+    if (!CommitWork(false, failure)) {
+        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+        ReportSaveFailure(failure);
+        return false;
+    }
+    // Rows no write-back could take are still only in the window.
+    core::g.DataChanged = !PendingRows.empty();
+    return true;
+}
+
+void Translate::CreateNewLanguage()
+{
+    auto& g = core::g;
+    NormalPointerAtEnd pointer;
+    const double x = std::round(Left() + Width() / 10);
+    const double y = std::round(Top() + Height() / 10);
+
+    if (g.DataChanged) {
+        if (!AskSaveBeforeSchemaChange())
+            return;
+        if (!CommitBeforeSchemaChange())
+            return;
+        resume([&] {
+            if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+                g.DefaultWorkspace->BeginTrans();
+        });
+    }
+
+    QString name;
+    resume([&] {
+        name = DAOFieldName(gui::InputBox(Text("Please enter name of new language:"), Text("Select new Language"),
+                                          QString(), x, y));
+    });
+    if (name.isEmpty())
+        return;
+    int answer = gui::vbCancel;
+    resume([&] { answer = gui::MsgBox(name, gui::vbOKCancel, Text("New language")); });
+    if (answer != gui::vbOK)
+        return;
+
+    // Refused here, before AddLanguage writes anything, rather than half made.
+    if (!EngineTakesName(name)) {
+        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+        RefuseColumnName(name, Text("New language"));
+        return;
+    }
+
+    bool added = false;
+    resume([&] { added = core::AddLanguage(name); });
+    if (!added) {
+        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+        resume([&] { gui::MsgBox(name + " " + Text("exits already in the database!"), gui::vbOKOnly); });
+        return;
+    }
+    resume([&] { LoadLanguages(); });
+    resume([&] { RefreshLists(); });
+    resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+    resume([&] { gui::MsgBox(name + " " + Text("succesfully created."), gui::vbOKOnly); });
+}
+
+void Translate::NewLanguageName()
+{
+    auto& g = core::g;
+    if (g.DataChanged && !AskSaveBeforeSchemaChange())
+        return;
+    if (!CommitBeforeSchemaChange())
+        return;
+    AfterSchemaChange afterwards;
+
+    const QString title = Text("Change language name");
+    const QString oldName = gui::InputBox(Text("Enter an existing language:"), title);
+    if (oldName.isEmpty())
+        return;
+    if (IsSystemLanguage(oldName)) {
+        gui::MsgBox(Text("Changing") + " " + oldName + " " + Text("is not allowed!"), gui::vbOKOnly | gui::vbCritical,
+                    Text("Attempt to change system language"));
+        return;
+    }
+    if (!LanguageListed(oldName)) {
+        gui::MsgBox(Text("Language") + " " + oldName + " " + Text("does not exists!"), gui::vbOKOnly | gui::vbCritical,
+                    Text("Language not found"));
+        return;
+    }
+
+    const QString newName = DAOFieldName(gui::InputBox(Text("Enter a new language name:"), title));
+    if (newName.isEmpty())
+        return;
+    if (LanguageListed(newName)) {
+        gui::MsgBox(Text("Language") + " " + newName + " " + Text("exists!"), gui::vbOKOnly | gui::vbCritical,
+                    Text("Language found"));
+        return;
+    }
+    if (!EngineTakesName(newName) || !ColumnsFree(newName)) {
+        RefuseColumnName(newName, title);
+        return;
+    }
+
+    RenameLanguage(oldName, newName);
+    // The selectors and the write-back follow the language under its new name.
+    for (QString* remembered : {&g.ActualSourceLanguage, &g.ActualDestinationLanguage, &g.AlternativeLanguage}) {
+        if (remembered->compare(oldName, Qt::CaseInsensitive) == 0)
+            *remembered = newName;
+    }
+    if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+        g.DefaultWorkspace->BeginTrans();
+    Items();
+    LoadLanguages();
+    RefreshLists();
+    if (g.LastText != 1)
+        HideInfo();
+    HideForms();
+    DoResize();
+}
+
+void Translate::RenameLanguage(const QString& oldName, const QString& newName)
+{
+    auto& g = core::g;
+    resume([&] {
+        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + core::QuoteText(oldName));
+        if (!rs.Bof()) {
+            rs.MoveFirst();
+            rs.Edit();
+            rs.SetValue(QStringLiteral("Languages"), newName);
+            rs.Update();
+        }
+    });
+    resume([&] {
+        if (g.ItemRecordset)
+            g.ItemRecordset->Close();
+        g.ItemRecordset.reset();
+    });
+    for (const char* table : LanguageTables) {
+        resume([&] {
+            g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QLatin1String(table)));
+            g.WorkField = std::make_unique<platform::dao::Field>(g.WorkTableDef->Fields()(oldName));
+            g.WorkField->SetName(newName);
+        });
+    }
+    resume([&] {
+        if (!g.WorkTableDef)
+            throw platform::Error(91, "Object variable not set");
+        g.WorkField = std::make_unique<platform::dao::Field>(g.WorkTableDef->Fields()(oldName + "Info"));
+        g.WorkField->SetName(newName + "Info");
+    });
+}
+
+void Translate::DeleteLanguage(const QString& language)
+{
+    auto& g = core::g;
+    if (g.DataChanged && !AskSaveBeforeSchemaChange())
+        return;
+    QString failure;
+    if (!CommitWork(false, failure)) {
+        ReportSaveFailure(failure);
+        return;
+    }
+    g.DataChanged = !PendingRows.empty();
+
+    bool found = false;
+    resume([&] {
+        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + core::QuoteText(language));
+        found = !rs.Bof();
+        if (found) {
+            rs.MoveFirst();
+            rs.Delete();
+        }
+    });
+    resume([&] {
+        if (g.ItemRecordset)
+            g.ItemRecordset->Close();
+        g.ItemRecordset.reset();
+    });
+    if (found) {
+        for (const char* table : LanguageTables) {
+            resume([&] {
+                g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QLatin1String(table)));
+                g.WorkTableDef->Fields().Delete(language);
+            });
+        }
+        resume([&] {
+            g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QStringLiteral("InfoTable")));
+            g.WorkTableDef->Fields().Delete(language + "Info");
+        });
+    } else {
+        resume([&] { gui::MsgBox(Text("Language") + " " + language + " " + Text("does not exist."), gui::vbOKOnly); });
+    }
+    resume([&] {
+        if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+            g.DefaultWorkspace->BeginTrans();
+    });
+}
+
+void Translate::mNew_Click()
+{
+    resume([&] { CreateNewLanguage(); });
+}
+
+void Translate::mNewLanguage_Click()
+{
+    DisabledWhileRunning running(mNewLanguage);
+    try {
+        NewLanguageName();
+    } catch (const platform::Error& e) {
+        resume([&] { gui::MsgBox(e.Description(), gui::vbOKOnly | gui::vbCritical); });
+    }
+}
+
+void Translate::mDeleteLanguage_Click()
+{
+    const QString language =
+        gui::InputBox(Text("Enter an existing language:"), Text("Delete language from database"));
+    if (language.isEmpty())
+        return;
+    if (IsSystemLanguage(language)) {
+        resume([&] {
+            gui::MsgBox(Text("Deleting") + " " + language + " " + Text("is not allowed!"), gui::vbOKOnly | gui::vbCritical,
+                        Text("Attempt to delete system language"));
+        });
+        return;
+    }
+    int answer = gui::vbNo;
+    resume([&] {
+        answer = gui::MsgBox(Text("Do you really want to delete") + " " + language + "?", gui::vbYesNo | gui::vbQuestion,
+                             Text("Please confirm:"));
+    });
+    if (answer != gui::vbYes)
+        return;
+
+    NormalPointerAtEnd pointer;
+    resume([] { gui::Screen::SetMousePointer(gui::vbHourglass); });
+    resume([&] { SaveFormLists(); });
+    resume([&] { SaveInfoLists(); });
+    resume([&] { SaveLists(); });
+    resume([&] { DeleteLanguage(language); });
+    resume([&] { LoadLanguages(); });
+    resume([&] { RefreshLists(); });
+}
+
+void Translate::BindLanguageEvents()
+{
+    // What is typed in the edit box or the destination info box is committed first, as
+    // leaving the box would.
+    const auto committing = [this](void (Translate::*command)()) {
+        return [this, command] {
+            CommitPendingEdit();
+            (this->*command)();
+        };
+    };
+    mNew->Click = committing(&Translate::mNew_Click);
+    mNewLanguage->Click = committing(&Translate::mNewLanguage_Click);
+    mDeleteLanguage->Click = committing(&Translate::mDeleteLanguage_Click);
+}
+
+} // namespace editor
