@@ -2,6 +2,7 @@
 
 #include "platform/gui/gui_internal.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -201,8 +202,38 @@ void StatusBar::SetSimpleText(const QString& text)
 
 // --- ProgressBar ---------------------------------------------------------------------------
 
+namespace {
+
+// Qt's bar repaints at once whenever its value moves by a visible step. A long operation moves
+// it once per row, and those repaints would cost more than the work: this one repaints at most
+// every kRepaintInterval; in between it takes the value and leaves the repaint to the event loop.
+class ProgressBarWidget : public QProgressBar {
+public:
+    static constexpr qint64 kRepaintInterval = 50; // ms
+
+    ProgressBarWidget() { sinceRepaint_.start(); }
+
+    // `now`: the value ends an operation (or begins one), so the bar shows it at once.
+    void Show(int value, bool now)
+    {
+        if (now || sinceRepaint_.elapsed() >= kRepaintInterval) {
+            setValue(value);
+            sinceRepaint_.restart();
+            return;
+        }
+        setUpdatesEnabled(false);
+        setValue(value);
+        setUpdatesEnabled(true); // schedules the repaint for the event loop
+    }
+
+private:
+    QElapsedTimer sinceRepaint_;
+};
+
+} // namespace
+
 ProgressBar::ProgressBar(Container* parent, const QString& name, int index)
-    : Control(parent, new QProgressBar, name, index)
+    : Control(parent, new ProgressBarWidget, name, index)
 {
     static_cast<QProgressBar*>(widget_.data())->setTextVisible(false);
     Apply();
@@ -245,8 +276,9 @@ void ProgressBar::SetValue(int v)
     // A long operation sets the value once per row; repainting the widget for steps no eye can
     // see would cost more than the work itself.
     const qint64 range = qint64(max_) - min_;
-    if (v == min_ || v == max_ || std::abs(qint64(v) - shown_) * 1000 >= range) {
-        static_cast<QProgressBar*>(widget_.data())->setValue(v);
+    const bool end = v == min_ || v == max_;
+    if (end || std::abs(qint64(v) - shown_) * 1000 >= range) {
+        static_cast<ProgressBarWidget*>(widget_.data())->Show(v, end);
         shown_ = v;
     }
 }
