@@ -205,18 +205,18 @@ void StatusBar::SetSimpleText(const QString& text)
 namespace {
 
 // Qt's bar repaints at once whenever its value moves by a visible step. A long operation moves
-// it once per row, and those repaints would cost more than the work: this one repaints at most
-// every kRepaintInterval; in between it takes the value and leaves the repaint to the event loop.
+// it once per row, and those repaints would cost more than the work: this one repaints at once
+// at most every kRepaintInterval; otherwise it takes the value (so it is always the exact one)
+// and leaves the repaint to the event loop, which runs as soon as the operation ends.
 class ProgressBarWidget : public QProgressBar {
 public:
     static constexpr qint64 kRepaintInterval = 50; // ms
 
     ProgressBarWidget() { sinceRepaint_.start(); }
 
-    // `now`: the value ends an operation (or begins one), so the bar shows it at once.
-    void Show(int value, bool now)
+    void Show(int value)
     {
-        if (now || sinceRepaint_.elapsed() >= kRepaintInterval) {
+        if (sinceRepaint_.elapsed() >= kRepaintInterval) {
             setValue(value);
             sinceRepaint_.restart();
             return;
@@ -244,7 +244,7 @@ void ProgressBar::Apply()
     auto* bar = static_cast<QProgressBar*>(widget_.data());
     // Equal bounds would make Qt's bar a busy indicator; show an empty bar instead.
     bar->setRange(min_, max_ > min_ ? max_ : min_ + 1);
-    bar->setValue(value_);
+    static_cast<ProgressBarWidget*>(bar)->Show(value_);
     shown_ = value_;
 }
 
@@ -276,9 +276,8 @@ void ProgressBar::SetValue(int v)
     // A long operation sets the value once per row; repainting the widget for steps no eye can
     // see would cost more than the work itself.
     const qint64 range = qint64(max_) - min_;
-    const bool end = v == min_ || v == max_;
-    if (end || std::abs(qint64(v) - shown_) * 1000 >= range) {
-        static_cast<ProgressBarWidget*>(widget_.data())->Show(v, end);
+    if (v == min_ || v == max_ || std::abs(qint64(v) - shown_) * 1000 >= range) {
+        static_cast<ProgressBarWidget*>(widget_.data())->Show(v);
         shown_ = v;
     }
 }
