@@ -1,10 +1,13 @@
 // The engine stand-in beside raw SQLite doing the same work, in the same run, on the generated
 // database (100,000 screen texts, 500 forms, 5 languages):
-//   Walk:   "select * from ItemTable order by English", every row, four fields read.
+//   Walk:   "select * from ItemTable order by English", every row, four fields read; the raw
+//           side steps the statement the stand-in generates (its ordering collation, the rowid).
+//           Beside it a raw walk ordered by SQLite's NOCASE shows what that collation costs.
 //   Update: 10,000 times "select German from ItemTable where Forms = q(f) and Reference = q(r)
 //           order by German", edit the first row, set German, update, close; one transaction.
-// Each benchmark reports dao_ms, raw_ms and ratio = dao / raw; a summary follows at the end.
-// Targets: ratio <= 1.5 for Walk, <= 2.0 for Update.
+//           The raw side runs the generated select and an update by rowid.
+// The two sides take turns at running first. Each benchmark reports dao_ms, raw_ms and
+// ratio = dao / raw; a summary follows at the end. Targets: Walk <= 1.15, Update <= 1.3.
 
 #include "bench_data.h"
 
@@ -47,8 +50,8 @@ Files& Data()
     return *files;
 }
 
-// Raw SQLite, set up as the stand-in sets up its connections (SQLite's own NOCASE ordering).
-sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().raw, true, false); }
+// Raw SQLite, set up as the stand-in sets up its connections, with its ordering collation.
+sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().raw, true, true); }
 
 QString Quote(const QString& value)
 {
@@ -60,33 +63,42 @@ QString Quote(const QString& value)
 struct Result {
     double dao = 0;
     double raw = 0;
+    double rawNocase = 0;
     int runs = 0;
 };
 std::map<std::string, Result> results;
 
-void Report(benchmark::State& state, const char* name, double daoSeconds, double rawSeconds)
+void Report(benchmark::State& state, const char* name, double daoSeconds, double rawSeconds, double rawNocaseSeconds = 0)
 {
     Result& r = results[name];
     r.dao += daoSeconds;
     r.raw += rawSeconds;
+    r.rawNocase += rawNocaseSeconds;
     ++r.runs;
     state.counters["dao_ms"] = benchmark::Counter(r.dao * 1000 / r.runs);
     state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
     state.counters["ratio"] = benchmark::Counter(r.dao / r.raw);
 }
 
-double WalkRaw(sqlite3* db, long long& sink)
+// The statement the stand-in makes of "select * from ItemTable order by English".
+const char* const kWalkSql = "SELECT rowid, * FROM \"ItemTable\" ORDER BY \"English\" COLLATE ZAV_UNICASE";
+const char* const kWalkNocaseSql = "SELECT rowid, * FROM \"ItemTable\" ORDER BY \"English\" COLLATE NOCASE";
+
+double WalkRaw(sqlite3* db, const char* sql, long long& sink)
 {
     const auto start = Clock::now();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM ItemTable ORDER BY English COLLATE NOCASE", -1, &stmt, nullptr);
-    const int forms = 0, reference = 1, english = 2, german = 3;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    bench::Check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK, sql);
+    const int forms = 1, reference = 2, english = 3, german = 4;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        sink += sqlite3_column_int64(stmt, 0);
         for (int c : {forms, reference, english, german}) {
             const unsigned char* text = sqlite3_column_text(stmt, c);
             sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
         }
     }
+    bench::Check(db, rc, SQLITE_DONE, sql);
     sqlite3_finalize(stmt);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -113,11 +125,20 @@ void Walk(benchmark::State& state)
     sqlite3* raw = OpenRaw();
     auto dao = platform::dao::Workspace::Default().OpenDatabase(Data().dao);
     long long sink = 0;
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double r = WalkRaw(raw, sink);
-        const double d = WalkDao(*dao, sink);
+        double r = 0, d = 0;
+        if (rawFirst) {
+            r = WalkRaw(raw, kWalkSql, sink);
+            d = WalkDao(*dao, sink);
+        } else {
+            d = WalkDao(*dao, sink);
+            r = WalkRaw(raw, kWalkSql, sink);
+        }
+        rawFirst = !rawFirst;
+        const double n = WalkRaw(raw, kWalkNocaseSql, sink);
         state.SetIterationTime(d);
-        Report(state, "Walk", d, r);
+        Report(state, "Walk", d, r, n);
     }
     benchmark::DoNotOptimize(sink);
     dao->Close();
@@ -129,30 +150,33 @@ double UpdateRaw(sqlite3* db, const std::vector<bench::Key>& keys, int round)
     const auto start = Clock::now();
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT rowid, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE AND Reference = ?2 COLLATE NOCASE "
-                       "ORDER BY German COLLATE NOCASE",
-                       -1, &select, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    // The statements the stand-in generates for the select and the write.
+    const char* const selectSql = "SELECT rowid, \"German\" FROM \"ItemTable\" WHERE \"Forms\" = ?1 COLLATE NOCASE AND "
+                                  "\"Reference\" = ?2 COLLATE NOCASE ORDER BY \"German\" COLLATE ZAV_UNICASE";
+    const char* const updateSql = "UPDATE \"ItemTable\" SET \"German\" = ?1 WHERE rowid = ?2";
+    bench::Check(db, sqlite3_prepare_v2(db, selectSql, -1, &select, nullptr), SQLITE_OK, selectSql);
+    bench::Check(db, sqlite3_prepare_v2(db, updateSql, -1, &update, nullptr), SQLITE_OK, updateSql);
+    bench::Check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
     for (size_t i = 0; i < keys.size(); ++i) {
         const QByteArray form = keys[i].form.toUtf8();
         const QByteArray reference = keys[i].reference.toUtf8();
         sqlite3_bind_text(select, 1, form.constData(), int(form.size()), SQLITE_STATIC);
         sqlite3_bind_text(select, 2, reference.constData(), int(reference.size()), SQLITE_STATIC);
-        if (sqlite3_step(select) == SQLITE_ROW) {
+        const int found = sqlite3_step(select);
+        if (found == SQLITE_ROW) {
             const sqlite3_int64 rowid = sqlite3_column_int64(select, 0);
             sqlite3_reset(select);
             const QByteArray text = QStringLiteral("Neu %1 %2").arg(round).arg(i).toUtf8();
             sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_STATIC);
             sqlite3_bind_int64(update, 2, rowid);
-            sqlite3_step(update);
+            bench::Check(db, sqlite3_step(update), SQLITE_DONE, updateSql);
             sqlite3_reset(update);
         } else {
+            bench::Check(db, found, SQLITE_DONE, selectSql);
             sqlite3_reset(select);
         }
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    bench::Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "COMMIT");
     sqlite3_finalize(select);
     sqlite3_finalize(update);
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -187,8 +211,14 @@ void Update(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         ++round;
-        const double r = UpdateRaw(raw, keys, round);
-        const double d = UpdateDao(*dao, keys, round);
+        double r = 0, d = 0;
+        if (round % 2) {
+            r = UpdateRaw(raw, keys, round);
+            d = UpdateDao(*dao, keys, round);
+        } else {
+            d = UpdateDao(*dao, keys, round);
+            r = UpdateRaw(raw, keys, round);
+        }
         state.SetIterationTime(d);
         Report(state, "Update", d, r);
     }
@@ -197,7 +227,7 @@ void Update(benchmark::State& state)
 }
 
 BENCHMARK(Walk)->Name("Walk/select*_order_by_English/100000rows")->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(Update)->Name("Update/edit_German_by_form_and_reference/10000times")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Update)->Name("Update/edit_German_by_form_and_reference/10000times")->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -210,13 +240,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const std::map<std::string, double> targets{{"Walk", 1.5}, {"Update", 2.0}};
-    std::printf("\nSummary (stand-in against raw SQLite, same run):\n");
+    const std::map<std::string, double> targets{{"Walk", 1.15}, {"Update", 1.3}};
+    std::printf("\nSummary (stand-in against raw SQLite running the same statements, same run):\n");
     for (const auto& [name, r] : results) {
         const double ratio = r.dao / r.raw;
         const double target = targets.at(name);
-        std::printf("  %-7s dao %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= %.1f: %s)\n", name.c_str(), r.dao * 1000 / r.runs,
+        std::printf("  %-7s dao %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= %.2f: %s)\n", name.c_str(), r.dao * 1000 / r.runs,
                     r.raw * 1000 / r.runs, ratio, target, ratio <= target ? "met" : "MISSED");
+        if (r.rawNocase > 0)
+            std::printf("          raw ordered by NOCASE %8.1f ms: the ordering collation costs %.2f x\n", r.rawNocase * 1000 / r.runs,
+                        r.raw / r.rawNocase);
     }
     return 0;
 }

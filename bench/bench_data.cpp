@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <chrono>
 
 #include <random>
@@ -112,10 +115,25 @@ std::vector<Key> SampleKeys(int count, int rows, int forms)
     return keys;
 }
 
+void Fail(sqlite3* db, const char* what)
+{
+    std::fprintf(stderr, "raw SQLite failed (%s): %s\n", what, db ? sqlite3_errmsg(db) : "out of memory");
+    std::abort();
+}
+
+void Check(sqlite3* db, int rc, int expected, const char* what)
+{
+    if (rc != expected)
+        Fail(db, what);
+}
+
 sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+    // Without SQLite's own mutexes, as the stand-in opens its connections.
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
+        Fail(db, "open");
     sqlite3_busy_timeout(db, 5000);
     if (writable)
         sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -128,16 +146,18 @@ double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long l
 {
     const auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    Check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK, sql);
     const QByteArray bound = key.toUtf8();
     if (!key.isEmpty())
         sqlite3_bind_text(stmt, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 1; c <= 5; ++c) {
             const unsigned char* text = sqlite3_column_text(stmt, c);
             sink += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
         }
     }
+    Check(db, rc, SQLITE_DONE, sql);
     sqlite3_finalize(stmt);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

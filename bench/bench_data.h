@@ -34,7 +34,12 @@ void MakeBenchDatabase(const QString& path, int rows = 100000, int forms = 500);
 // `count` (form, reference) pairs of that database, drawn with a fixed seed.
 std::vector<Key> SampleKeys(int count, int rows = 100000, int forms = 500);
 
-// Raw SQLite on a database file, set up as the engine stand-in sets up its connections (rollback
+// A raw SQLite call that did not give what the work needs ends the benchmark, saying what failed:
+// a baseline that stopped early would make any ratio meaningless.
+[[noreturn]] void Fail(sqlite3* db, const char* what);
+void Check(sqlite3* db, int rc, int expected, const char* what);
+
+// Raw SQLite on a database file, set up as the engine stand-in sets up its connections (no mutexes, rollback
 // journal, full syncing, busy timeout); with the stand-in's order collation when asked.
 sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation);
 

@@ -5,11 +5,11 @@
 //   OneForm:  RefreshLists with one form of 200 rows selected.
 //   Raw:      the statement the engine stand-in runs for that query (same ordering collation),
 //             stepped to the end, the five fields the loader uses read as text.
-// Each reports ours_ms, raw_ms and ratio = ours / raw. Beside them: the memory that the
-// filled lists take (the growth of the heap in use, and of the resident set, from one form
-// listed to all forms listed, measured before the timings) and the time to select the last
-// of 100,000 rows with its details.
-// Targets: AllForms ratio <= 3; OneForm under 100 ms; the filled lists under 100 MB.
+// Each reports ours_ms, raw_ms and ratio = ours / raw; the two sides take turns at running
+// first. Beside them: the memory that the filled lists take (the growth of the heap in use,
+// and of the resident set, from one form listed to all forms listed, measured before the
+// timings) and the time to select the last of 100,000 rows with its details.
+// Targets: AllForms ratio <= 1.5; OneForm under 5 ms; the filled lists under 40 MB of heap.
 
 #include "bench_data.h"
 #include "itemdb_maker.h"
@@ -154,9 +154,13 @@ void AllForms(benchmark::State& state)
     sqlite3* raw = OpenRaw();
     long long sink = 0;
     SelectForm(w, QStringLiteral("All Forms"));
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double r = bench::WalkRawStatement(raw, kAllSql, QString(), sink);
+        double r = rawFirst ? bench::WalkRawStatement(raw, kAllSql, QString(), sink) : 0;
         const double ours = RefreshOnce(w);
+        if (!rawFirst)
+            r = bench::WalkRawStatement(raw, kAllSql, QString(), sink);
+        rawFirst = !rawFirst;
         state.SetIterationTime(ours);
         Report(state, "AllForms", ours, r, w.lstDestination->ListCount());
     }
@@ -170,9 +174,13 @@ void OneForm(benchmark::State& state)
     sqlite3* raw = OpenRaw();
     long long sink = 0;
     SelectForm(w, kForm);
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double r = bench::WalkRawStatement(raw, kOneSql, kForm, sink);
+        double r = rawFirst ? bench::WalkRawStatement(raw, kOneSql, kForm, sink) : 0;
         const double ours = RefreshOnce(w);
+        if (!rawFirst)
+            r = bench::WalkRawStatement(raw, kOneSql, kForm, sink);
+        rawFirst = !rawFirst;
         state.SetIterationTime(ours);
         Report(state, "OneForm", ours, r, w.lstDestination->ListCount());
     }
@@ -239,20 +247,20 @@ int main(int argc, char** argv)
     if (results.count("AllForms")) {
         const Result& r = results["AllForms"];
         const double ratio = r.ours / r.raw;
-        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", r.rows,
-                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 3.0 ? "met" : "MISSED");
+        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)\n", r.rows,
+                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 1.5 ? "met" : "MISSED");
     }
     if (results.count("OneForm")) {
         const Result& r = results["OneForm"];
         const double ms = r.ours * 1000 / r.runs;
-        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 100 ms: %s)\n", r.rows, ms,
-                    r.raw * 1000 / r.runs, r.ours / r.raw, ms < 100 ? "met" : "MISSED");
+        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)\n", r.rows, ms,
+                    r.raw * 1000 / r.runs, r.ours / r.raw, ms < 5 ? "met" : "MISSED");
     }
     const Setup& s = Data();
     const double lists = s.heapAllForms - s.heapOneForm;
     std::printf("  memory of the filled lists %.1f MB of heap (resident set %.1f -> %.1f MB, peak %.1f MB)"
-                "  (target < 100 MB: %s)\n",
-                lists, s.rssOneForm, s.rssAllForms, s.peak, lists < 100 ? "met" : "MISSED");
+                "  (target < 40 MB: %s)\n",
+                lists, s.rssOneForm, s.rssAllForms, s.peak, lists < 40 ? "met" : "MISSED");
     std::printf("  selecting the last of %d rows with its details: %.2f ms\n", s.window->lstSource->ListCount(),
                 s.selectLastMs);
 

@@ -7,8 +7,10 @@
 //   Raw:           on a copy of the same database, one transaction that updates the same
 //                  10,000 records (each found by form and reference, the first in the order
 //                  of the destination column, as the write-back finds it) and commits.
-// Reported: ours_ms, raw_ms and ratio = ours / raw. Target: SaveLanguages ratio <= 3. Beside
-// it, for a like-for-like view, the raw side plus a raw walk of the list query the reload reads.
+//   RawWalk:       a raw walk of the list query that the reload reads.
+// The save must reload, so its floor is the raw updates plus the raw walk. Reported: ours_ms,
+// floor_ms (raw_ms for WriteBack) and ratio = ours / floor. Target: SaveLanguages ratio <= 1.5.
+// The two sides take turns at running first.
 
 #include "bench_data.h"
 #include "itemdb_maker.h"
@@ -119,34 +121,36 @@ std::vector<Edit> EditRows(editor::Translate& w)
 double RawUpdates(sqlite3* db, const std::vector<Edit>& edits)
 {
     const auto start = Clock::now();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    bench::Check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK, "BEGIN");
     sqlite3_stmt* find = nullptr;
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT rowid FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE AND Reference = ?2 COLLATE NOCASE "
-                       "ORDER BY German COLLATE ZAV_UNICASE, rowid LIMIT 1",
-                       -1, &find, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr);
+    const char* const findSql = "SELECT rowid FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE AND Reference = ?2 COLLATE NOCASE "
+                                "ORDER BY German COLLATE ZAV_UNICASE, rowid LIMIT 1";
+    const char* const updateSql = "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2";
+    bench::Check(db, sqlite3_prepare_v2(db, findSql, -1, &find, nullptr), SQLITE_OK, findSql);
+    bench::Check(db, sqlite3_prepare_v2(db, updateSql, -1, &update, nullptr), SQLITE_OK, updateSql);
     for (const Edit& e : edits) {
         const QByteArray form = e.form.toUtf8(), reference = e.reference.toUtf8(), text = e.text.toUtf8();
         sqlite3_bind_text(find, 1, form.constData(), int(form.size()), SQLITE_STATIC);
         sqlite3_bind_text(find, 2, reference.constData(), int(reference.size()), SQLITE_STATIC);
-        if (sqlite3_step(find) == SQLITE_ROW) {
+        const int found = sqlite3_step(find);
+        if (found == SQLITE_ROW) {
             sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_STATIC);
             sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0));
-            sqlite3_step(update);
+            bench::Check(db, sqlite3_step(update), SQLITE_DONE, updateSql);
             sqlite3_reset(update);
+        } else {
+            bench::Check(db, found, SQLITE_DONE, findSql);
         }
         sqlite3_reset(find);
     }
     sqlite3_finalize(find);
     sqlite3_finalize(update);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    bench::Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "COMMIT");
     return Seconds(start);
 }
 
-// The walk of the list query that the reload reads (bench_lists measures the same), for a
-// like-for-like comparison beside the target's.
+// The walk of the list query that the reload reads (bench_lists measures the same).
 double RawWalk(sqlite3* db, long long& sink)
 {
     return bench::WalkRawStatement(db,
@@ -173,8 +177,8 @@ void Report(benchmark::State& state, const std::string& name, double ours, doubl
     r.rawWalk += rawWalk;
     ++r.runs;
     state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
-    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
-    state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
+    state.counters[rawWalk > 0 ? "floor_ms" : "raw_ms"] = benchmark::Counter((r.raw + r.rawWalk) * 1000 / r.runs);
+    state.counters["ratio"] = benchmark::Counter(r.ours / (r.raw + r.rawWalk));
 }
 
 bool CheckSaved(const std::vector<Edit>& edits)
@@ -198,13 +202,22 @@ void SaveLanguages(benchmark::State& state)
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     long long sink = 0;
+    bool rawFirst = true;
     for (auto _ : state) {
         const std::vector<Edit> edits = EditRows(w);
-        const double r = RawUpdates(raw, edits);
-        const double walk = RawWalk(raw, sink);
+        double r = 0, walk = 0;
+        if (rawFirst) {
+            r = RawUpdates(raw, edits);
+            walk = RawWalk(raw, sink);
+        }
         const auto start = Clock::now();
         w.SaveLanguages();
         const double ours = Seconds(start);
+        if (!rawFirst) {
+            r = RawUpdates(raw, edits);
+            walk = RawWalk(raw, sink);
+        }
+        rawFirst = !rawFirst;
         QApplication::processEvents(); // the views take the reloaded rows, outside the timing
         state.SetIterationTime(ours);
         if (!CheckSaved(edits) || core::g.DataChanged)
@@ -219,15 +232,19 @@ void WriteBack(benchmark::State& state)
 {
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
+    bool rawFirst = true;
     for (auto _ : state) {
         const std::vector<Edit> edits = EditRows(w);
-        const double r = RawUpdates(raw, edits);
+        double r = rawFirst ? RawUpdates(raw, edits) : 0;
         QString failure;
         const auto start = Clock::now();
         w.SaveLists();
         w.SaveProperties();
         const bool committed = w.CommitWork(true, failure);
         const double ours = Seconds(start);
+        if (!rawFirst)
+            r = RawUpdates(raw, edits);
+        rawFirst = !rawFirst;
         state.SetIterationTime(ours);
         w.RefreshLists(); // for the next round, not timed
         QApplication::processEvents();
@@ -255,14 +272,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nSummary (the save against raw SQLite doing the same updates in one transaction, same run):\n");
+    std::printf("\nSummary (the save against raw SQLite doing the same work, same run):\n");
     if (results.count("SaveLanguages")) {
         const Result& r = results["SaveLanguages"];
-        const double ratio = r.ours / r.raw;
-        std::printf("  SaveLanguages, reload included  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n",
-                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 3.0 ? "met" : "MISSED");
-        std::printf("    like for like: raw updates and commit plus the raw walk of the list query %.1f ms, ratio %.2f\n",
-                    (r.raw + r.rawWalk) * 1000 / r.runs, r.ours / (r.raw + r.rawWalk));
+        const double ratio = r.ours / (r.raw + r.rawWalk);
+        std::printf("  SaveLanguages, reload included  ours %8.1f ms  floor %8.1f ms (raw updates and commit %.1f ms, raw walk "
+                    "of the list query %.1f ms)  ratio %.2f  (target <= 1.5: %s)\n",
+                    r.ours * 1000 / r.runs, (r.raw + r.rawWalk) * 1000 / r.runs, r.raw * 1000 / r.runs, r.rawWalk * 1000 / r.runs,
+                    ratio, ratio <= 1.5 ? "met" : "MISSED");
+        std::printf("    against the raw updates alone: ratio %.2f\n", r.ours / r.raw);
     }
     if (results.count("WriteBack")) {
         const Result& r = results["WriteBack"];

@@ -6,27 +6,12 @@ namespace platform::dao {
 
 namespace detail {
 
-QString QuoteName(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 void Throw(int number, const QString& message)
 {
     throw Error(number, message);
 }
 
-} // namespace detail
-
-namespace {
-
-// Beyond this many distinct statement texts the cache starts over; the program sends few
-// shapes (values are bound), so this is only reached by unusual callers.
-constexpr int kMaxCachedTexts = 256;
-
-int NumberFor(int rc, int fallback)
+int CodeToNumber(int rc, int fallback)
 {
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
@@ -41,7 +26,62 @@ int NumberFor(int rc, int fallback)
     }
 }
 
+} // namespace detail
+
+namespace {
+
+using detail::CodeToNumber;
+
+// Beyond this many distinct statement texts the cache starts over; the program sends few
+// shapes (values are bound), so this is only reached by unusual callers.
+constexpr int kMaxCachedTexts = 256;
+
 } // namespace
+
+// ---- Statement --------------------------------------------------------------------------
+
+Statement::Statement(Connection& connection, const QString& sql, detail::StatementSlot* slot)
+    : connection_(&connection), sql_(sql), stmt_(connection.Acquire(sql, slot)), generation_(connection.Generation()), slot_(slot)
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : connection_(other.connection_), sql_(std::move(other.sql_)), stmt_(other.stmt_), generation_(other.generation_),
+      slot_(other.slot_)
+{
+    other.connection_ = nullptr;
+    other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        connection_ = other.connection_;
+        sql_ = std::move(other.sql_);
+        stmt_ = other.stmt_;
+        generation_ = other.generation_;
+        slot_ = other.slot_;
+        other.connection_ = nullptr;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+int Statement::BindText(int index, const QString& text)
+{
+    return sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+void Statement::Release()
+{
+    if (stmt_ && connection_)
+        connection_->Release(sql_, stmt_, generation_, slot_);
+    stmt_ = nullptr;
+    connection_ = nullptr;
+}
+
+// ---- Connection -------------------------------------------------------------------------
 
 Connection::~Connection()
 {
@@ -59,42 +99,44 @@ void Connection::Fail(const QString& context, int number) const
     if (!db)
         detail::Throw(number, context);
     const int rc = sqlite3_extended_errcode(db);
-    detail::Throw(NumberFor(rc, number), context + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+    detail::Throw(CodeToNumber(rc, number), context + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 void Connection::FailWith(int rc, const QString& context) const
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    detail::Throw(NumberFor(rc, errEngine), context + QStringLiteral(": ") + message);
+    detail::Throw(CodeToNumber(rc, errEngine), context + QStringLiteral(": ") + message);
 }
 
-sqlite3_stmt* Connection::Acquire(const QString& sql)
+sqlite3_stmt* Connection::Acquire(const QString& sql, detail::StatementSlot* slot)
 {
     EnsureOpen();
-    auto it = cache_.find(sql);
-    sqlite3_stmt* stmt = nullptr;
-    if (it != cache_.end() && !it->free.empty()) {
-        stmt = it->free.back();
-        it->free.pop_back();
-        --cachedCount_;
+    Cached* cached = nullptr;
+    if (slot && slot->epoch == cacheEpoch_) {
+        cached = static_cast<Cached*>(slot->entry);
     } else {
-        const QByteArray utf8 = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            // Unknown tables and columns are found here; the caller puts its context around it.
-            detail::Throw(NumberFor(rc, errUnknownName), QString::fromUtf8(sqlite3_errmsg(db)));
-        }
+        const auto it = cache_.find(sql);
+        if (it != cache_.end())
+            cached = &it->second;
+    }
+    if (cached && !cached->free.empty()) {
+        sqlite3_stmt* stmt = cached->free.back();
+        cached->free.pop_back();
+        --cachedCount_;
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        // Unknown tables and columns are found here; the caller puts its context around it.
+        detail::Throw(CodeToNumber(rc, errUnknownName), QString::fromUtf8(sqlite3_errmsg(db)));
     }
     return stmt;
 }
 
-void Connection::Release(const QString& sql, sqlite3_stmt* stmt)
-{
-    Release(sql, stmt, generation_);
-}
-
-void Connection::Release(const QString& sql, sqlite3_stmt* stmt, std::uint64_t generation)
+void Connection::Release(const QString& sql, sqlite3_stmt* stmt, std::uint64_t generation, detail::StatementSlot* slot)
 {
     if (!stmt)
         return;
@@ -106,20 +148,29 @@ void Connection::Release(const QString& sql, sqlite3_stmt* stmt, std::uint64_t g
     sqlite3_clear_bindings(stmt);
     if (cachedCount_ >= kMaxCachedTexts)
         FinalizeCache();
-    cache_[sql].free.push_back(stmt);
+    Cached* cached;
+    if (slot && slot->epoch == cacheEpoch_) {
+        cached = static_cast<Cached*>(slot->entry);
+    } else {
+        cached = &cache_[sql];
+        if (slot)
+            *slot = {cached, cacheEpoch_};
+    }
+    cached->free.push_back(stmt);
     ++cachedCount_;
 }
 
 void Connection::FinalizeCache()
 {
     for (auto& entry : cache_)
-        for (sqlite3_stmt* stmt : entry.free)
+        for (sqlite3_stmt* stmt : entry.second.free)
             sqlite3_finalize(stmt);
     cache_.clear();
+    ++cacheEpoch_;
     cachedCount_ = 0;
 }
 
-void Connection::Exec(const char* sql)
+void Connection::Exec(const char* sql, const QString& context)
 {
     EnsureOpen();
     char* message = nullptr;
@@ -127,7 +178,8 @@ void Connection::Exec(const char* sql)
     if (rc != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(message);
-        detail::Throw(NumberFor(rc, errEngine), QStringLiteral("\"%1\": %2").arg(path, text));
+        const QString where = context.isEmpty() ? QStringLiteral("\"%1\"").arg(path) : context;
+        detail::Throw(CodeToNumber(rc, errEngine), where + QStringLiteral(": ") + text);
     }
 }
 
@@ -178,7 +230,7 @@ void Connection::AfterWrite(bool written)
     if (!sqlite3_get_autocommit(db))
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (written)
-        detail::Throw(NumberFor(rc, errEngine), QStringLiteral("Cannot write to \"%1\": %2").arg(path, message));
+        detail::Throw(CodeToNumber(rc, errEngine), QStringLiteral("Cannot write to \"%1\": %2").arg(path, message));
 }
 
 void Connection::SchemaChanged()
@@ -189,19 +241,21 @@ void Connection::SchemaChanged()
     shapes_.clear();
 }
 
-Connection::Shape* Connection::FindShape(const QString& key, qsizetype valueCount)
+std::shared_ptr<Connection::Shape> Connection::FindShape(const QString& key, qsizetype valueCount)
 {
-    const auto it = shapes_.find(key);
-    if (it == shapes_.end() || it->valueCount != valueCount)
+    const auto it = shapes_.constFind(key);
+    if (it == shapes_.constEnd() || (*it)->valueCount != valueCount)
         return nullptr;
-    return &*it;
+    return *it;
 }
 
-Connection::Shape& Connection::AddShape(const QString& key, Shape shape)
+std::shared_ptr<Connection::Shape> Connection::AddShape(const QString& key, Shape shape)
 {
     if (shapes_.size() >= kMaxCachedTexts)
         shapes_.clear();
-    return *shapes_.insert(key, std::move(shape));
+    auto added = std::make_shared<Shape>(std::move(shape));
+    shapes_.insert(key, added);
+    return added;
 }
 
 QString Connection::RowidName(const QString& table)
@@ -259,15 +313,15 @@ void Connection::Begin()
     const bool apart = Apart();
     if (apart)
         sqlite3_busy_timeout(db, 0);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &message);
+    try {
+        Exec("BEGIN IMMEDIATE", QStringLiteral("Cannot write to \"%1\"").arg(path));
+    } catch (const Error&) {
+        if (apart)
+            sqlite3_busy_timeout(db, busyTimeout);
+        throw;
+    }
     if (apart)
         sqlite3_busy_timeout(db, busyTimeout);
-    if (rc != SQLITE_OK) {
-        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(message);
-        detail::Throw(NumberFor(rc, errEngine), QStringLiteral("Cannot write to \"%1\": %2").arg(path, text));
-    }
     inTransaction = true;
     beganApart = apart;
 }
@@ -298,9 +352,9 @@ void Connection::Commit()
     // later commit can still write them.
     inTransaction = !sqlite3_get_autocommit(db);
     if (inTransaction)
-        detail::Throw(NumberFor(rc, errEngine),
+        detail::Throw(CodeToNumber(rc, errEngine),
                       QStringLiteral("The changes to \"%1\" could not be committed and are still pending: %2").arg(path, text));
-    detail::Throw(NumberFor(rc, errEngine), QStringLiteral("The changes to \"%1\" could not be committed and were lost: %2").arg(path, text));
+    detail::Throw(CodeToNumber(rc, errEngine), QStringLiteral("The changes to \"%1\" could not be committed and were lost: %2").arg(path, text));
 }
 
 void Connection::RollbackPart()

@@ -4,6 +4,7 @@
 // recordsets that read from it.
 
 #include "platform/dao/dao.h"
+#include "platform/dao/sql_text.h"
 
 #include <QHash>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::dao {
@@ -30,12 +33,49 @@ public:
     virtual const Database* Owner() const = 0;
 };
 
-// "name" with inner double quotes doubled: always an identifier, whatever the name holds.
-QString QuoteName(const QString& name);
-
 [[noreturn]] void Throw(int number, const QString& message);
 
+// The error number of a SQLite result code (extended codes too): a lock is errLocked, a file
+// that cannot be written errReadOnly, no database errNotADatabase, anything else `fallback`.
+int CodeToNumber(int rc, int fallback = errEngine);
+
+// Where a statement text's prepared statements wait in the cache: kept by a caller that sends
+// one text many times, so that the text is hashed only the first time.
+struct StatementSlot {
+    void* entry = nullptr;
+    std::uint64_t epoch = 0;
+};
+
 } // namespace detail
+
+struct Connection;
+
+// A prepared statement leased from a connection's cache for as long as it lives: prepared (or
+// taken from the cache) on construction, handed back reset on destruction or Release.
+class Statement {
+public:
+    Statement() = default;
+    // Throws platform::Error when the text cannot be prepared (unknown names: errUnknownName).
+    Statement(Connection& connection, const QString& sql, detail::StatementSlot* slot = nullptr);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { Release(); }
+
+    sqlite3_stmt* get() const { return stmt_; }
+    operator sqlite3_stmt*() const { return stmt_; }
+    // Binds a text (a null QString as an empty one).
+    int BindText(int index, const QString& text);
+    void Release();
+
+private:
+    Connection* connection_ = nullptr;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::uint64_t generation_ = 0;
+    detail::StatementSlot* slot_ = nullptr;
+};
 
 struct Connection {
     ~Connection();
@@ -64,15 +104,21 @@ struct Connection {
     bool IsOpen() const { return db != nullptr; }
     void EnsureOpen() const;
 
-    // A prepared statement for the text, from the cache when one is free. Release hands it
-    // back (reset, bindings cleared); one prepared before the last schema change is finalized.
-    sqlite3_stmt* Acquire(const QString& sql);
-    void Release(const QString& sql, sqlite3_stmt* stmt);
     std::uint64_t Generation() const { return generation_; }
-    void Release(const QString& sql, sqlite3_stmt* stmt, std::uint64_t generation);
 
     // What a source text of one shape becomes (see ScanValues): memoized per connection, so a
     // statement sent again with other values is neither parsed nor generated again.
+    // The write statements of a set of one shape, by the columns they assign (indexes into
+    // the set's columns), kept with the shape so that a write of many rows makes its text once.
+    struct WriteText {
+        enum Kind { Update, Insert, Delete } kind;
+        std::vector<int> columns;
+        QString sql;
+        detail::StatementSlot slot;
+    };
+    struct WriteTexts {
+        std::vector<WriteText> texts;
+    };
     struct Shape {
         QString sql;        // the generated statement
         QString countSql;   // the number of its rows, without the ordering
@@ -83,12 +129,16 @@ struct Connection {
         qsizetype valueCount = 0;
         QStringList names;  // the set's columns, filled on first use
         QStringList quoted;
+        std::shared_ptr<WriteTexts> writes; // made again whenever `names` is
+        detail::StatementSlot streamSlot;
+        detail::StatementSlot countSlot;
     };
-    Shape* FindShape(const QString& key, qsizetype valueCount);
-    Shape& AddShape(const QString& key, Shape shape);
+    std::shared_ptr<Shape> FindShape(const QString& key, qsizetype valueCount);
+    std::shared_ptr<Shape> AddShape(const QString& key, Shape shape);
 
-    // Runs a statement without results.
-    void Exec(const char* sql);
+    // Runs a statement without results; a failure throws with `context` before SQLite's message
+    // (the file's path when none is given).
+    void Exec(const char* sql, const QString& context = QString());
 
     // Call before every write through this connection (rows, schema, properties). Inside the
     // workspace's transaction the first one begins this connection's SQLite transaction.
@@ -125,17 +175,25 @@ struct Connection {
     void Close();
 
 private:
+    friend class Statement;
+    // A prepared statement for the text, from the cache when one is free. Release hands it
+    // back (reset, bindings cleared); one prepared before the last schema change is finalized.
+    sqlite3_stmt* Acquire(const QString& sql, detail::StatementSlot* slot);
+    void Release(const QString& sql, sqlite3_stmt* stmt, std::uint64_t generation, detail::StatementSlot* slot);
+
     struct Cached {
         std::vector<sqlite3_stmt*> free;
     };
     void FinalizeCache();
 
-    QHash<QString, Cached> cache_;
+    // A node map: a slot may point into it until the cache starts over (cacheEpoch_).
+    std::unordered_map<QString, Cached> cache_;
+    std::uint64_t cacheEpoch_ = 1;
     int cachedCount_ = 0;
     std::uint64_t generation_ = 0;
     std::uint64_t writes_ = 0;
     QHash<QString, QString> rowidNames_; // lower-case table name -> rowid name
-    QHash<QString, Shape> shapes_;
+    QHash<QString, std::shared_ptr<Shape>> shapes_;
     std::vector<detail::LiveSet*> sets_;
     bool selfCommit_ = false;
 };

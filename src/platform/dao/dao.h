@@ -129,6 +129,9 @@ public:
     // The current row's value of a column (case-insensitive name); a null QVariant is Null.
     // An unknown column throws.
     QVariant Value(const QString& column) const;
+    // The same value as Value(column).toString() gives it (Null: a null QString), without the
+    // QVariant: for loops that read many rows of texts.
+    QString Text(const QString& column) const;
     // Assigns a column of the row being edited or added (between Edit/AddNew and Update).
     void SetValue(const QString& column, const QVariant& value);
     // The columns of the set, in order.

@@ -9,9 +9,9 @@
 // walks it beside the known ids (replay), so the usual count-then-walk reads each row once from
 // the statement instead of fetching every row by its rowid.
 
-#include "platform/dao/collation.h"
 #include "platform/dao/connection.h"
 #include "platform/dao/sql_parser.h"
+#include "platform/dao/sql_text.h"
 
 #include <QByteArray>
 
@@ -39,6 +39,19 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
     }
+    }
+}
+
+// A column as Value(...).toString() gives it, without the QVariant for texts.
+QString ColumnText(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
+    default:
+        return ColumnValue(stmt, column).toString();
     }
 }
 
@@ -97,16 +110,17 @@ struct Recordset::Impl final : detail::LiveSet {
     QStringList names;  // the set's columns, as the engine names them
     QStringList quoted; // the same, as quoted names for lookups and writes
 
+    std::shared_ptr<Connection::Shape> shape;
+    std::shared_ptr<Connection::WriteTexts> writes;
     QString loadSql; // fetches one row by rowid; made on first use
-    QString streamSql;
+    detail::StatementSlot loadSlot;
     QStringList values; // the statement's bound values, for a replay
-    QString countSql;
     // MoveLast right after opening only counts the rows (the loaders count, then walk from the
     // first): the set stands "at the last row" without having read it until it is used there.
     bool virtualLast = false;
     int knownCount = 0;
-    sqlite3_stmt* stream = nullptr;
-    std::uint64_t streamGeneration = 0;
+    Statement stream;
+    std::uint64_t openGeneration = 0; // the schema generation the statement was prepared in
     qsizetype streamIndex = -1;  // the row of `rows` the stream stands on
     bool complete = false;       // every row id is known
     std::uint64_t completeWrites = 0;
@@ -120,6 +134,11 @@ struct Recordset::Impl final : detail::LiveSet {
     // The values of row `currentPos` when they do not come from the stream.
     std::vector<QVariant> current;
     qsizetype currentPos = -1;
+    // A write of this set to the stream's row: draining need not keep the row's values, they
+    // are read back by rowid, with the values just written (`written`) laid over them.
+    bool ownWrite = false;
+    qsizetype writtenPos = -1;
+    std::vector<std::pair<int, QVariant>> written;
 
     Mode mode = Mode::None;
     std::vector<QVariant> pending;
@@ -136,33 +155,21 @@ struct Recordset::Impl final : detail::LiveSet {
     {
         const detail::Query query = detail::ParseSource(text);
         Connection::Shape shape;
-        shape.table = QuoteName(query.table);
         shape.rowidName = c.RowidName(query.table);
+        detail::SelectText generated = detail::SelectStatement(query, shape.rowidName);
+        shape.sql = std::move(generated.sql);
+        shape.countSql = std::move(generated.countSql);
+        shape.table = std::move(generated.table);
+        shape.quotedColumns = std::move(generated.quotedColumns);
         shape.star = query.star;
         shape.valueCount = qsizetype(query.where.size());
-
-        QString& sql = shape.sql;
-        sql = QStringLiteral("SELECT ") + shape.rowidName + QStringLiteral(", ");
-        if (query.star) {
-            sql += QLatin1Char('*');
-        } else {
-            for (qsizetype i = 0; i < query.columns.size(); ++i) {
-                shape.quotedColumns << QuoteName(query.columns[i]);
-                if (i)
-                    sql += QStringLiteral(", ");
-                sql += shape.quotedColumns.back();
-            }
-        }
-        QString from = QStringLiteral(" FROM ") + shape.table;
-        for (size_t i = 0; i < query.where.size(); ++i) {
-            from += i ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-            from += QuoteName(query.where[i].column) + QStringLiteral(" = ?") + QString::number(i + 1) + QStringLiteral(" COLLATE NOCASE");
-        }
-        sql += from;
-        shape.countSql = QStringLiteral("SELECT count(*)") + from;
-        if (!query.orderBy.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + QuoteName(query.orderBy) + QStringLiteral(" COLLATE ") + QLatin1String(detail::kOrderCollation);
         return shape;
+    }
+
+    void BindValues(Statement& stmt)
+    {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            Bind(*conn, stmt, int(i + 1), values[i]);
     }
 
     void Open(std::shared_ptr<Connection> connection, const Database* database, const QString& text)
@@ -173,29 +180,24 @@ struct Recordset::Impl final : detail::LiveSet {
         conn->EnsureOpen();
 
         QString key;
-        QStringList values;
-        Connection::Shape* shape = detail::ScanValues(text, key, values) ? conn->FindShape(key, values.size()) : nullptr;
+        QStringList scanned;
+        std::shared_ptr<Connection::Shape> found = detail::ScanValues(text, key, scanned) ? conn->FindShape(key, scanned.size()) : nullptr;
         Connection::Shape generated;
-        if (!shape)
+        if (!found)
             generated = Generate(*conn, text); // throws for anything outside the shapes
 
-        const QString& sql = shape ? shape->sql : generated.sql;
         try {
-            stream = conn->Acquire(sql);
+            stream = found ? Statement(*conn, found->sql, &found->streamSlot) : Statement(*conn, generated.sql);
         } catch (const Error& e) {
             Throw(e.Number(), QStringLiteral("Cannot open \"%1\" on \"%2\": %3").arg(text, conn->path, e.Description()));
         }
-        streamGeneration = conn->Generation();
-        streamSql = sql;
-        if (!shape)
-            shape = &conn->AddShape(key, std::move(generated));
+        openGeneration = conn->Generation();
+        shape = found ? std::move(found) : conn->AddShape(key, std::move(generated));
 
         table = shape->table;
         rowidName = shape->rowidName;
-        this->values = values;
-        countSql = shape->countSql;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            Bind(*conn, stream, int(i + 1), values[i]);
+        values = std::move(scanned);
+        BindValues(stream);
 
         // Column names once per shape; again when the engine re-prepared it with other columns.
         const int count = sqlite3_column_count(stream);
@@ -207,9 +209,11 @@ struct Recordset::Impl final : detail::LiveSet {
                 shape->names << name;
                 shape->quoted << (shape->star || i - 1 >= shape->quotedColumns.size() ? QuoteName(name) : shape->quotedColumns[i - 1]);
             }
+            shape->writes = std::make_shared<Connection::WriteTexts>();
         }
         names = shape->names;
         quoted = shape->quoted;
+        writes = shape->writes;
 
         conn->Register(this);
         const int rc = sqlite3_step(stream);
@@ -231,10 +235,7 @@ struct Recordset::Impl final : detail::LiveSet {
 
     void ReleaseStream()
     {
-        if (stream) {
-            conn->Release(streamSql, stream, streamGeneration);
-            stream = nullptr;
-        }
+        stream.Release();
         streamIndex = -1;
     }
 
@@ -249,22 +250,17 @@ struct Recordset::Impl final : detail::LiveSet {
     // row in SeekForward, which falls back to fetching by rowid at the first difference).
     bool Replay()
     {
-        if (stream || !complete || rows.empty() || conn->Writes() != completeWrites ||
-            conn->Generation() != streamGeneration)
+        if (stream || !complete || rows.empty() || conn->Writes() != completeWrites || conn->Generation() != openGeneration)
             return false;
-        sqlite3_stmt* stmt = conn->Acquire(streamSql);
         try {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                Bind(*conn, stmt, int(i + 1), values[i]);
+            Statement stmt(*conn, shape->sql, &shape->streamSlot);
+            BindValues(stmt);
+            if (sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_int64(stmt, 0) != rows[0].rowid)
+                return false;
+            stream = std::move(stmt);
         } catch (const Error&) {
-            conn->Release(streamSql, stmt, streamGeneration);
             return false;
         }
-        if (sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_int64(stmt, 0) != rows[0].rowid) {
-            conn->Release(streamSql, stmt, streamGeneration);
-            return false;
-        }
-        stream = stmt;
         streamIndex = 0;
         return true;
     }
@@ -296,7 +292,7 @@ struct Recordset::Impl final : detail::LiveSet {
     {
         if (!stream)
             return;
-        if (OnStreamRow()) {
+        if (OnStreamRow() && !ownWrite) {
             current.resize(size_t(names.size()));
             for (qsizetype i = 0; i < names.size(); ++i)
                 current[size_t(i)] = ColumnValue(stream, int(i + 1));
@@ -321,22 +317,19 @@ struct Recordset::Impl final : detail::LiveSet {
     // Counts the rows without reading them; false when that is not possible here.
     bool CountOnly()
     {
-        if (!stream || streamIndex != 0 || pos != 0 || rows.size() != 1 || countSql.isEmpty())
+        if (!stream || streamIndex != 0 || pos != 0 || rows.size() != 1 || shape->countSql.isEmpty())
             return false;
-        sqlite3_stmt* stmt = nullptr;
+        sqlite3_int64 n = 0;
         try {
-            stmt = conn->Acquire(countSql);
-            for (qsizetype i = 0; i < values.size(); ++i)
-                Bind(*conn, stmt, int(i + 1), values[i]);
+            Statement stmt(*conn, shape->countSql, &shape->countSlot);
+            BindValues(stmt);
+            if (sqlite3_step(stmt) != SQLITE_ROW)
+                return false;
+            n = sqlite3_column_int64(stmt, 0);
         } catch (const Error&) {
-            if (stmt)
-                conn->Release(countSql, stmt);
             return false;
         }
-        const bool ok = sqlite3_step(stmt) == SQLITE_ROW;
-        const sqlite3_int64 n = ok ? sqlite3_column_int64(stmt, 0) : 0;
-        conn->Release(countSql, stmt);
-        if (!ok || n < 1)
+        if (n < 1)
             return false;
         knownCount = int(n);
         virtualLast = true;
@@ -345,25 +338,31 @@ struct Recordset::Impl final : detail::LiveSet {
 
     // Reads what the count skipped and stands on the last row for real.
     void Materialize();
+    // Stands on the last row that is still in the table; false (at Bof and Eof) when none is.
+    bool StandOnLast();
 
     // Fetches row i by its rowid; false when it is no longer in the table.
     bool Load(qsizetype i)
     {
-        if (loadSql.isEmpty()) {
-            loadSql = QStringLiteral("SELECT ") + (quoted.isEmpty() ? QStringLiteral("1") : quoted.join(QStringLiteral(", "))) +
-                      QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + rowidName + QStringLiteral(" = ?1");
+        if (loadSql.isEmpty())
+            loadSql = detail::LoadRowStatement(table, quoted, rowidName);
+        int rc;
+        {
+            Statement stmt(*conn, loadSql, &loadSlot);
+            sqlite3_bind_int64(stmt, 1, rows[size_t(i)].rowid);
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                current.resize(size_t(names.size()));
+                for (qsizetype c = 0; c < names.size(); ++c)
+                    current[size_t(c)] = ColumnValue(stmt, int(c));
+                if (writtenPos == i)
+                    for (const auto& [c, value] : written)
+                        current[size_t(c)] = value;
+                currentPos = i;
+            }
         }
-        const QString& sql = loadSql;
-        sqlite3_stmt* stmt = conn->Acquire(sql);
-        sqlite3_bind_int64(stmt, 1, rows[size_t(i)].rowid);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            current.resize(size_t(names.size()));
-            for (qsizetype c = 0; c < names.size(); ++c)
-                current[size_t(c)] = ColumnValue(stmt, int(c));
-            currentPos = i;
-        }
-        conn->Release(sql, stmt);
+        writtenPos = -1;
+        written.clear();
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             conn->FailWith(rc, QStringLiteral("Cannot read \"%1\"").arg(source));
         return rc == SQLITE_ROW;
@@ -462,16 +461,31 @@ struct Recordset::Impl final : detail::LiveSet {
         Throw(errUnknownName, QStringLiteral("The recordset \"%1\" has no column \"%2\".").arg(source, name));
     }
 
+    // Makes `current` hold the current row unless it is the stream's.
+    void LoadCurrent()
+    {
+        if (currentPos != pos && !Load(pos)) {
+            MarkDeleted(pos);
+            Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is deleted.").arg(source));
+        }
+    }
+
     QVariant CurrentValue(int column)
     {
         RequireCurrent();
         if (OnStreamRow())
             return ColumnValue(stream, column + 1);
-        if (currentPos != pos && !Load(pos)) {
-            MarkDeleted(pos);
-            Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is deleted.").arg(source));
-        }
+        LoadCurrent();
         return current[size_t(column)];
+    }
+
+    QString CurrentText(int column)
+    {
+        RequireCurrent();
+        if (OnStreamRow())
+            return ColumnText(stream, column + 1);
+        LoadCurrent();
+        return current[size_t(column)].toString();
     }
 
     void StartEdit(Mode m)
@@ -498,31 +512,69 @@ struct Recordset::Impl final : detail::LiveSet {
         return columns;
     }
 
-    void Run(const QString& sql, const std::vector<int>& columns, const sqlite3_int64* rowid)
+    // The write statement of this kind for these columns, made once per shape.
+    Connection::WriteText& WriteTextFor(Connection::WriteText::Kind kind, const std::vector<int>& columns)
     {
-        sqlite3_stmt* stmt = nullptr;
-        int index = 1;
+        for (Connection::WriteText& w : writes->texts)
+            if (w.kind == kind && w.columns == columns)
+                return w;
+        QStringList assigned;
+        for (int c : columns)
+            assigned << quoted[c];
+        QString sql;
+        switch (kind) {
+        case Connection::WriteText::Update:
+            sql = detail::UpdateStatement(table, assigned, rowidName);
+            break;
+        case Connection::WriteText::Insert:
+            sql = detail::InsertStatement(table, assigned);
+            break;
+        case Connection::WriteText::Delete:
+            sql = detail::DeleteStatement(table, rowidName);
+            break;
+        }
+        writes->texts.push_back({kind, columns, std::move(sql), {}});
+        return writes->texts.back();
+    }
+
+    void Run(Connection::WriteText& text, const std::vector<int>& columns, const sqlite3_int64* rowid)
+    {
+        int rc;
+        QString message;
         try {
-            stmt = conn->Acquire(sql);
+            Statement stmt(*conn, text.sql, &text.slot);
+            int index = 1;
             for (int c : columns)
                 Bind(*conn, stmt, index++, pending[size_t(c)]);
             if (rowid)
                 sqlite3_bind_int64(stmt, index, *rowid);
+            rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE)
+                message = QString::fromUtf8(sqlite3_errmsg(conn->db));
         } catch (...) {
-            conn->Release(sql, stmt);
             conn->AfterWrite(false);
             throw;
         }
-        const int rc = sqlite3_step(stmt);
-        QString message;
-        if (rc != SQLITE_DONE)
-            message = QString::fromUtf8(sqlite3_errmsg(conn->db));
-        conn->Release(sql, stmt);
         conn->AfterWrite(rc == SQLITE_DONE);
-        if (rc != SQLITE_DONE) {
-            const int number = (rc & 0xFF) == SQLITE_BUSY ? errLocked : (rc & 0xFF) == SQLITE_READONLY ? errReadOnly : errEngine;
-            Throw(number, QStringLiteral("Cannot write to %1 of \"%2\": %3").arg(table, conn->path, message));
+        if (rc != SQLITE_DONE)
+            Throw(detail::CodeToNumber(rc), QStringLiteral("Cannot write to %1 of \"%2\": %3").arg(table, conn->path, message));
+    }
+
+    // BeforeWrite for a write of this set to its current row. When the row is the stream's, the
+    // drain does not copy its values, since the write changes them: true then, and the row is
+    // read back by its rowid when it is next used.
+    bool BeforeOwnWrite()
+    {
+        ownWrite = OnStreamRow();
+        const bool skipped = ownWrite;
+        try {
+            conn->BeforeWrite();
+        } catch (...) {
+            ownWrite = false;
+            throw;
         }
+        ownWrite = false;
+        return skipped;
     }
 
     void UpdateRow()
@@ -533,36 +585,29 @@ struct Recordset::Impl final : detail::LiveSet {
             mode = Mode::None;
             return;
         }
-        conn->BeforeWrite();
-        QString sql;
-        sql.reserve(64 + table.size() + 16 * qsizetype(columns.size()));
-        sql += QLatin1String("UPDATE ");
-        sql += table;
-        sql += QLatin1String(" SET ");
-        int index = 1;
-        for (int c : columns) {
-            if (index > 1)
-                sql += QLatin1String(", ");
-            sql += quoted[c];
-            sql += QLatin1String(" = ?");
-            sql += QString::number(index++);
-        }
-        sql += QLatin1String(" WHERE ");
-        sql += rowidName;
-        sql += QLatin1String(" = ?");
-        sql += QString::number(index);
+        const bool skipped = BeforeOwnWrite();
+        Connection::WriteText& text = WriteTextFor(Connection::WriteText::Update, columns);
         const sqlite3_int64 rowid = rows[size_t(pos)].rowid;
-        Run(sql, columns, &rowid);
+        Run(text, columns, &rowid);
         if (sqlite3_changes(conn->db) == 0) {
             MarkDeleted(pos);
             mode = Mode::None;
             Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is no longer in the table.").arg(source));
         }
-        if (currentPos == pos)
+        // A column may stand twice in the set: every copy takes the value.
+        const auto assign = [&](auto&& set) {
             for (int c : columns)
                 for (qsizetype i = 0; i < names.size(); ++i)
                     if (names[i].compare(names[c], Qt::CaseInsensitive) == 0)
-                        current[size_t(i)] = pending[size_t(c)];
+                        set(int(i), pending[size_t(c)]);
+        };
+        if (currentPos == pos) {
+            assign([&](int i, const QVariant& value) { current[size_t(i)] = value; });
+        } else if (skipped) {
+            writtenPos = pos;
+            written.clear();
+            assign([&](int i, const QVariant& value) { written.emplace_back(i, value); });
+        }
         mode = Mode::None;
     }
 
@@ -570,24 +615,7 @@ struct Recordset::Impl final : detail::LiveSet {
     {
         const std::vector<int> columns = AssignedColumns();
         conn->BeforeWrite();
-        QString sql = QStringLiteral("INSERT INTO ") + table;
-        if (columns.empty()) {
-            sql += QStringLiteral(" DEFAULT VALUES");
-        } else {
-            QString values;
-            sql += QStringLiteral(" (");
-            int index = 1;
-            for (int c : columns) {
-                if (index > 1) {
-                    sql += QStringLiteral(", ");
-                    values += QStringLiteral(", ");
-                }
-                sql += quoted[c];
-                values += QStringLiteral("?") + QString::number(index++);
-            }
-            sql += QStringLiteral(") VALUES (") + values + QLatin1Char(')');
-        }
-        Run(sql, columns, nullptr);
+        Run(WriteTextFor(Connection::WriteText::Insert, columns), columns, nullptr);
         mode = Mode::None;
     }
 
@@ -595,10 +623,9 @@ struct Recordset::Impl final : detail::LiveSet {
     {
         RequireCurrent();
         mode = Mode::None;
-        conn->BeforeWrite();
-        const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + rowidName + QStringLiteral(" = ?1");
+        (void)BeforeOwnWrite(); // the row is gone or kept as it was: nothing to lay over it
         const sqlite3_int64 rowid = rows[size_t(pos)].rowid;
-        Run(sql, {}, &rowid);
+        Run(WriteTextFor(Connection::WriteText::Delete, {}), {}, &rowid);
         const bool gone = sqlite3_changes(conn->db) == 0;
         MarkDeleted(pos);
         if (gone)
@@ -613,18 +640,24 @@ void Recordset::Impl::Materialize()
     virtualLast = false;
     currentPos = -1;
     Drain();
+    StandOnLast();
+}
+
+bool Recordset::Impl::StandOnLast()
+{
     for (qsizetype i = qsizetype(rows.size()) - 1; i >= 0; --i) {
         if (rows[size_t(i)].deleted)
             continue;
         if (Load(i)) {
             pos = i;
             bof = eof = false;
-            return;
+            return true;
         }
         MarkDeleted(i);
     }
     pos = qsizetype(rows.size());
     bof = eof = true;
+    return false;
 }
 
 Recordset::Recordset() : impl_(std::make_unique<Impl>()) {}
@@ -648,6 +681,7 @@ void Recordset::MoveFirst()
     Impl& s = *impl_;
     s.EnsureUsable();
     s.mode = Impl::Mode::None;
+    s.writtenPos = -1;
     if (s.virtualLast) {
         // Back to the first row, which the statement still stands on.
         s.virtualLast = false;
@@ -673,6 +707,7 @@ void Recordset::MoveNext()
     if (s.eof)
         s.NoCurrentRecord();
     s.mode = Impl::Mode::None;
+    s.writtenPos = -1;
     if (!s.SeekForward(s.pos + 1))
         s.eof = true;
 }
@@ -682,25 +717,15 @@ void Recordset::MoveLast()
     Impl& s = *impl_;
     s.EnsureUsable();
     s.mode = Impl::Mode::None;
+    s.writtenPos = -1;
     if (s.virtualLast || s.CountOnly())
         return;
     if (s.stream) {
         s.currentPos = -1; // the stream row's values are not kept: the walk moves away
         s.Drain();
     }
-    for (qsizetype i = qsizetype(s.rows.size()) - 1; i >= 0; --i) {
-        if (s.rows[size_t(i)].deleted)
-            continue;
-        if (s.Load(i)) {
-            s.pos = i;
-            s.bof = s.eof = false;
-            return;
-        }
-        s.MarkDeleted(i);
-    }
-    s.pos = qsizetype(s.rows.size());
-    s.bof = s.eof = true;
-    s.NoCurrentRecord();
+    if (!s.StandOnLast())
+        s.NoCurrentRecord();
 }
 
 int Recordset::RecordCount() const
@@ -725,6 +750,19 @@ QVariant Recordset::Value(const QString& column) const
     if (s.mode == Impl::Mode::Adding)
         return QVariant();
     return s.CurrentValue(index);
+}
+
+QString Recordset::Text(const QString& column) const
+{
+    Impl& s = *impl_;
+    s.EnsureUsable();
+    s.Materialize();
+    const int index = s.ColumnIndex(column);
+    if (s.mode != Impl::Mode::None && s.pendingSet[size_t(index)])
+        return s.pending[size_t(index)].toString();
+    if (s.mode == Impl::Mode::Adding)
+        return QString();
+    return s.CurrentText(index);
 }
 
 void Recordset::SetValue(const QString& column, const QVariant& value)

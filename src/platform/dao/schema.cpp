@@ -27,14 +27,14 @@ Connection& Open(const std::shared_ptr<Connection>& c)
 std::vector<ColumnInfo> Columns(Connection& c, const QString& table)
 {
     const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(QuoteName(table));
-    sqlite3_stmt* stmt = c.Acquire(sql);
+    Statement stmt(c, sql);
     std::vector<ColumnInfo> columns;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         columns.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))),
                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)))});
     }
-    c.Release(sql, stmt);
+    stmt.Release();
     if (rc != SQLITE_DONE)
         c.FailWith(rc, QStringLiteral("Cannot read the columns of \"%1\"").arg(table));
     return columns;
@@ -55,14 +55,13 @@ QStringList IndexesOn(Connection& c, const QString& table, const QString& column
     QStringList all;
     {
         const QString sql = QStringLiteral("PRAGMA index_list(%1)").arg(QuoteName(table));
-        sqlite3_stmt* stmt = c.Acquire(sql);
+        Statement stmt(c, sql);
         while (sqlite3_step(stmt) == SQLITE_ROW)
             all << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-        c.Release(sql, stmt);
     }
     for (const QString& index : all) {
         const QString sql = QStringLiteral("PRAGMA index_info(%1)").arg(QuoteName(index));
-        sqlite3_stmt* stmt = c.Acquire(sql);
+        Statement stmt(c, sql);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
             if (name && QString::fromUtf8(name).compare(column, Qt::CaseInsensitive) == 0) {
@@ -70,7 +69,6 @@ QStringList IndexesOn(Connection& c, const QString& table, const QString& column
                 break;
             }
         }
-        c.Release(sql, stmt);
     }
     return indexes;
 }
@@ -105,16 +103,15 @@ void ValidateName(const QString& name)
 void RunDdl(Connection& c, const QString& sql, const QString& context)
 {
     c.BeforeWrite();
-    const QByteArray utf8 = sql.toUtf8();
-    char* message = nullptr;
-    const int rc = sqlite3_exec(c.db, utf8.constData(), nullptr, nullptr, &message);
-    c.SchemaChanged();
-    c.AfterWrite(rc == SQLITE_OK);
-    if (rc != SQLITE_OK) {
-        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(message);
-        Throw((rc & 0xFF) == SQLITE_BUSY ? errLocked : errEngine, context + QStringLiteral(": ") + text);
+    try {
+        c.Exec(sql.toUtf8().constData(), context);
+    } catch (const Error&) {
+        c.SchemaChanged();
+        c.AfterWrite(false);
+        throw;
     }
+    c.SchemaChanged();
+    c.AfterWrite(true);
 }
 
 void FieldFromDeclaration(const QString& declared, int& type, int& size)
@@ -284,13 +281,13 @@ TableDef Database::TableDefs(const QString& table) const
     Connection& c = *connection_;
     c.EnsureOpen();
     const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    sqlite3_stmt* stmt = c.Acquire(sql);
-    sqlite3_bind_text16(stmt, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+    Statement stmt(c, sql);
+    stmt.BindText(1, table);
     const int rc = sqlite3_step(stmt);
     QString real;
     if (rc == SQLITE_ROW)
         real = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    c.Release(sql, stmt);
+    stmt.Release();
     if (rc == SQLITE_DONE)
         Throw(errUnknownName, QStringLiteral("Table \"%1\" not found in \"%2\".").arg(table, path_));
     if (rc != SQLITE_ROW)

@@ -38,16 +38,13 @@ void Validate(Connection& c)
     sqlite3_finalize(stmt);
     if (rc == SQLITE_ROW)
         return;
-    switch (rc & 0xFF) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
+    // A damaged file counts as no database here, at the first read.
+    const int number = (rc & 0xFF) == SQLITE_CORRUPT ? errNotADatabase : detail::CodeToNumber(rc);
+    if (number == errNotADatabase)
         Throw(errNotADatabase, QStringLiteral("\"%1\" is not a database file (%2).").arg(c.path, QString::fromUtf8(sqlite3_errmsg(c.db))));
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    if (number == errLocked)
         Throw(errLocked, QStringLiteral("\"%1\" is locked by another process.").arg(c.path));
-    default:
-        c.FailWith(rc, QStringLiteral("Cannot read \"%1\"").arg(c.path));
-    }
+    c.FailWith(rc, QStringLiteral("Cannot read \"%1\"").arg(c.path));
 }
 
 // The durability every item database is written with. The journal mode is stored in the file,
@@ -282,23 +279,23 @@ QVariant Database::PropertyValue(const QString& name) const
     Connection& c = *connection_;
     c.EnsureOpen();
     const QString sql = QStringLiteral("SELECT \"Value\" FROM \"%1\" WHERE \"Name\" = ?1 COLLATE NOCASE").arg(QLatin1String(kPropertiesTable));
-    sqlite3_stmt* stmt = nullptr;
+    Statement stmt;
     try {
-        stmt = c.Acquire(sql);
+        stmt = Statement(c, sql);
     } catch (const Error& e) {
         // No properties table: a SQLite file that is no item database has no properties.
         if (e.Number() != errUnknownName)
             throw;
         Throw(errPropertyNotFound, QStringLiteral("Property \"%1\" not found in \"%2\".").arg(name, path_));
     }
-    sqlite3_bind_text16(stmt, 1, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
+    stmt.BindText(1, name);
     const int rc = sqlite3_step(stmt);
     QVariant value;
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_type(stmt, 0) != SQLITE_NULL)
             value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
     }
-    c.Release(sql, stmt);
+    stmt.Release();
     if (rc == SQLITE_ROW)
         return value;
     if (rc == SQLITE_DONE)
@@ -317,16 +314,19 @@ void Database::SetPropertyValue(const QString& name, const QVariant& value)
     c.BeforeWrite();
     const QString sql =
         QStringLiteral("UPDATE \"%1\" SET \"Value\" = ?1 WHERE \"Name\" = ?2 COLLATE NOCASE").arg(QLatin1String(kPropertiesTable));
-    sqlite3_stmt* stmt = c.Acquire(sql);
-    if (value.isNull()) {
-        sqlite3_bind_null(stmt, 1);
-    } else {
-        const QString text = value.toString();
-        sqlite3_bind_text16(stmt, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    int rc;
+    try {
+        Statement stmt(c, sql);
+        if (value.isNull())
+            sqlite3_bind_null(stmt, 1);
+        else
+            stmt.BindText(1, value.toString());
+        stmt.BindText(2, name);
+        rc = sqlite3_step(stmt);
+    } catch (const Error&) {
+        c.AfterWrite(false);
+        throw;
     }
-    sqlite3_bind_text16(stmt, 2, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(stmt);
-    c.Release(sql, stmt);
     c.AfterWrite(rc == SQLITE_DONE);
     if (rc != SQLITE_DONE)
         c.FailWith(rc, QStringLiteral("Cannot write property \"%1\" of \"%2\"").arg(name, path_));
@@ -338,12 +338,12 @@ QStringList Database::TableNames() const
         Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(path_));
     Connection& c = *connection_;
     const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
-    sqlite3_stmt* stmt = c.Acquire(sql);
+    Statement stmt(c, sql);
     QStringList names;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    c.Release(sql, stmt);
+    stmt.Release();
     if (rc != SQLITE_DONE)
         c.FailWith(rc, QStringLiteral("Cannot list the tables of \"%1\"").arg(path_));
     return names;

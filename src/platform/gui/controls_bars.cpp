@@ -2,6 +2,7 @@
 
 #include "platform/gui/gui_internal.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -201,8 +202,38 @@ void StatusBar::SetSimpleText(const QString& text)
 
 // --- ProgressBar ---------------------------------------------------------------------------
 
+namespace {
+
+// Qt's bar repaints at once whenever its value moves by a visible step. A long operation moves
+// it once per row, and those repaints would cost more than the work: this one repaints at once
+// at most every kRepaintInterval; otherwise it takes the value (so it is always the exact one)
+// and leaves the repaint to the event loop, which runs as soon as the operation ends.
+class ProgressBarWidget : public QProgressBar {
+public:
+    static constexpr qint64 kRepaintInterval = 50; // ms
+
+    ProgressBarWidget() { sinceRepaint_.start(); }
+
+    void Show(int value)
+    {
+        if (sinceRepaint_.elapsed() >= kRepaintInterval) {
+            setValue(value);
+            sinceRepaint_.restart();
+            return;
+        }
+        setUpdatesEnabled(false);
+        setValue(value);
+        setUpdatesEnabled(true); // schedules the repaint for the event loop
+    }
+
+private:
+    QElapsedTimer sinceRepaint_;
+};
+
+} // namespace
+
 ProgressBar::ProgressBar(Container* parent, const QString& name, int index)
-    : Control(parent, new QProgressBar, name, index)
+    : Control(parent, new ProgressBarWidget, name, index)
 {
     static_cast<QProgressBar*>(widget_.data())->setTextVisible(false);
     Apply();
@@ -213,7 +244,7 @@ void ProgressBar::Apply()
     auto* bar = static_cast<QProgressBar*>(widget_.data());
     // Equal bounds would make Qt's bar a busy indicator; show an empty bar instead.
     bar->setRange(min_, max_ > min_ ? max_ : min_ + 1);
-    bar->setValue(value_);
+    static_cast<ProgressBarWidget*>(bar)->Show(value_);
     shown_ = value_;
 }
 
@@ -246,7 +277,7 @@ void ProgressBar::SetValue(int v)
     // see would cost more than the work itself.
     const qint64 range = qint64(max_) - min_;
     if (v == min_ || v == max_ || std::abs(qint64(v) - shown_) * 1000 >= range) {
-        static_cast<QProgressBar*>(widget_.data())->setValue(v);
+        static_cast<ProgressBarWidget*>(widget_.data())->Show(v);
         shown_ = v;
     }
 }

@@ -385,3 +385,96 @@ TEST_F(RecordsetTest, ClosedSetsAndSetsOfClosedDatabasesRefuseWork)
     ExpectError([&] { db->OpenRecordset("ItemTable"); }, errClosed);
     EXPECT_FALSE(db->IsOpen());
 }
+
+TEST_F(RecordsetTest, TextGivesWhatValueGivesAsText)
+{
+    items.Exec("create table Mixed(a, b)");
+    items.Exec("insert into Mixed values ('Äpfel', NULL), (42, 2.5), (x'4142', '')");
+    auto rs = db->OpenRecordset("select * from Mixed");
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        for (const char* column : {"a", "B"}) {
+            EXPECT_EQ(rs->Text(column), rs->Value(column).toString());
+            EXPECT_EQ(rs->Text(column).isNull(), rs->Value(column).isNull());
+        }
+        rs->MoveNext();
+    }
+    // Rows fetched by rowid, and values being edited or added, as well.
+    rs->MoveLast();
+    EXPECT_EQ(rs->Text("a"), "AB");
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Text("a"), "Äpfel");
+    rs->Edit();
+    rs->SetValue("b", 7);
+    EXPECT_EQ(rs->Text("b"), "7");
+    EXPECT_EQ(rs->Text("a"), "Äpfel");
+    rs->CancelUpdate();
+    rs->AddNew();
+    EXPECT_TRUE(rs->Text("a").isNull());
+    rs->CancelUpdate();
+    ExpectError([&] { rs->Text("c"); }, errUnknownName);
+}
+
+TEST_F(RecordsetTest, AnUpdatedRowReadsBackWhatWasWrittenWhoeverWritesNext)
+{
+    struct Case {
+        const char* name;
+        bool walkOn; // read the row again after the walk moved on and came back
+    };
+    for (const Case& c : {Case{"read at once", false}, Case{"after moving", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString english = items.Value("select English from ItemTable where Forms = 'Main' and Reference = 'Save'").toString();
+        const QString later = QString::fromUtf8(c.name) + "!";
+        auto rs = db->OpenRecordset("select German, English from ItemTable where Forms = \"Main\" and Reference = \"Save\"");
+        ASSERT_FALSE(rs->Bof());
+        rs->Edit();
+        rs->SetValue("German", QString::fromUtf8(c.name));
+        rs->Update();
+        EXPECT_EQ(rs->Value("German").toString(), QString::fromUtf8(c.name));
+        EXPECT_EQ(rs->Text("English"), english) << "the columns not written keep their values";
+        // A second write through the same set, to the row it stands on.
+        rs->Edit();
+        rs->SetValue("English", later);
+        rs->Update();
+        if (c.walkOn) {
+            rs->MoveNext();
+            EXPECT_TRUE(rs->Eof());
+            rs->MoveFirst();
+        }
+        EXPECT_EQ(rs->Value("German").toString(), QString::fromUtf8(c.name));
+        EXPECT_EQ(rs->Value("English").toString(), later);
+        rs->Close();
+        EXPECT_EQ(items.Value("select German || '/' || English from ItemTable where Forms = 'Main' and Reference = 'Save'").toString(),
+                  QString::fromUtf8(c.name) + "/" + later);
+    }
+    // A row the set stood on while another set wrote keeps the values the set read.
+    auto reader = db->OpenRecordset("select * from ItemTable where Reference = \"Zoom\"");
+    auto writer = db->OpenRecordset("select German from ItemTable where Reference = \"Zoom\"");
+    writer->Edit();
+    writer->SetValue("German", "Zoomen");
+    writer->Update();
+    EXPECT_EQ(reader->Value("German").toString(), "Zebra");
+    EXPECT_EQ(writer->Value("German").toString(), "Zoomen");
+}
+
+TEST_F(RecordsetTest, WritesOfManyRowsThroughSetsOfOneShape)
+{
+    // The same shape with other values, written again and again, and another column set between.
+    ws().BeginTrans();
+    for (int round = 0; round < 3; ++round) {
+        for (const char* reference : {"Save", "Open", "Quote"}) {
+            auto rs = db->OpenRecordset(QStringLiteral("select German, English from ItemTable where Forms = \"Main\" and Reference = \"%1\"")
+                                            .arg(QLatin1String(reference)));
+            rs->Edit();
+            rs->SetValue("German", QStringLiteral("%1 %2").arg(QLatin1String(reference)).arg(round));
+            if (round == 1)
+                rs->SetValue("English", QStringLiteral("E %1").arg(QLatin1String(reference)));
+            rs->Update();
+        }
+    }
+    ws().CommitTrans();
+    EXPECT_EQ(WalkQuery(*db, "select * from ItemTable where Forms = \"Main\" order by German", "German"),
+              (QStringList{"Open 2", "Quote 2", "Save 2", "speichern"}));
+    EXPECT_EQ(WalkQuery(*db, "select * from ItemTable where Forms = \"Main\" order by English", "English"),
+              (QStringList{"E Open", "E Quote", "E Save", "save2"}));
+}

@@ -1,10 +1,18 @@
 #include "dao_test_support.h"
 
+#include <QFile>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
 using namespace daotest;
 using platform::dao::dbMemo;
 using platform::dao::dbText;
 using platform::dao::errInvalidArgument;
 using platform::dao::errInvalidName;
+using platform::dao::errReadOnly;
 using platform::dao::errUnknownName;
 
 namespace {
@@ -176,4 +184,40 @@ TEST_F(SchemaTest, SchemaChangesLetAPendingWalkGoOn)
         ++rows;
     }
     EXPECT_EQ(rows, 51);
+}
+
+TEST_F(SchemaTest, SchemaChangesOnAFileThatCannotBeWrittenSayReadOnly)
+{
+    AddLanguage("German");
+    db->Close();
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(items.Path(), QFileDevice::ReadOwner));
+    }
+    // Root writes read-only files, so the read-only open stands in for the file's permissions there.
+    db = ws().OpenDatabase(items.Path(), false, geteuid() == 0);
+    ASSERT_FALSE(db->Updatable());
+    struct Change {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Change changes[] = {
+        {"append", [&] {
+             auto def = db->TableDefs("ItemTable");
+             auto field = def.CreateField("French", dbText, 255);
+             def.Fields().Append(field);
+         }},
+        {"rename", [&] { db->TableDefs("ItemTable").Fields().Item("German").SetName("Deutsch"); }},
+        {"delete", [&] { db->TableDefs("ItemTable").Fields().Delete("German"); }},
+    };
+    for (bool inTransaction : {false, true}) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + (inTransaction ? " in a transaction" : ""));
+            if (inTransaction)
+                ws().BeginTrans();
+            ExpectError(change.run, errReadOnly);
+            if (inTransaction)
+                ws().Rollback();
+        }
+    }
+    EXPECT_EQ(items.Columns("ItemTable"), (QStringList{"Forms", "Reference", "English", "German"}));
 }

@@ -4,6 +4,7 @@
 #include "gui_test_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -106,6 +107,46 @@ TEST_F(Bars, ProgressBarWidgetFollowsInVisibleStepsAndEndsExact)
     EXPECT_EQ(widget->value(), 100000);
     bar.SetValue(0);
     EXPECT_EQ(widget->value(), 0);
+}
+
+TEST_F(Bars, ProgressBarRepaintsAtMostEveryFiftyMillisecondsAndEndsExact)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    ProgressBar bar(&form, "proTbar");
+    bar.Move(0, 0, 3000, 300);
+    auto* widget = qobject_cast<QProgressBar*>(bar.Widget());
+    form.Show();
+    QApplication::processEvents();
+    bar.SetMax(100000);
+    widget->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    for (int v = 1; v < 100000; ++v)
+        bar.SetValue(v);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(bar.Value(), 99999) << "the property is exact at every step";
+    EXPECT_LE(counter.paints, elapsed / 50 + 1) << "in " << elapsed << " ms";
+    bar.SetValue(100000);
+    EXPECT_EQ(widget->value(), 100000);
+    // What was taken without a repaint is painted when the event loop runs.
+    counter.paints = 0;
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    counter.paints = 0;
+    bar.SetValue(50000);
+    bar.SetValue(50200);
+    EXPECT_EQ(widget->value(), 50200);
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    widget->removeEventFilter(&counter);
 }
 
 class Grids : public ::testing::Test {
