@@ -318,6 +318,12 @@ void Translate::BindEvents()
     mSortByDestination->Click = committing(&Translate::mSortByDestination_Click);
     mSortbySource->Click = committing(&Translate::mSortbySource_Click);
     mSaveSettings->Click = [this] { mSaveSettings_Click(); };
+    mPrint->Click = [this] { mPrint_Click(); };
+    mImportDb->Click = committing(&Translate::mImportDb_Click);
+    mImport->Click = committing(&Translate::mImport_Click);
+    mExport->Click = [this] { mExport_Click(); };
+    mHelp->Click = [this] { mHelp_Click(); };
+    mAbout->Click = [this] { mAbout_Click(); };
 }
 
 } // namespace editor

@@ -18,6 +18,8 @@
 //   translate_transactions.cpp the save question, Open, closing
 //   translate_commands.cpp     text-kind and sort order commands
 //   translate_host.cpp         what the import and export code asks of the window
+//   translate_exchange.cpp     import, export, help and about commands
+//   translate_print.cpp        printing
 //
 // Operations are public so that tests and the other windows can reach them; those marked
 // "private" are used only inside the window.
@@ -273,6 +275,19 @@ public:
     bool WriteAllForSave(); // private
 
     // --- end of editing and saving ----------------------------------------------------------
+
+    // --- import, export, help and about (translate_exchange.cpp) ------------------------------
+    void mExport_Click();
+    void mImport_Click();
+    void mImportDb_Click();
+    void mHelp_Click();
+    void mAbout_Click();
+    void ImportThroughDialog(const QString& mode); // private
+
+    // --- printing (translate_print.cpp) ---------------------------------------------------------
+    void mPrint_Click();
+    void PrintFormList();
+    void PrintScreenTexts(); // private
 
 private:
     void CreateControls();
