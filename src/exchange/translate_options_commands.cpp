@@ -101,6 +101,7 @@ void TranslateOptions::Command_Click(int index)
         if (Tag == QLatin1String("DBIMPORT")) {
             ImportStep = true;
             working_ = true;
+            closedWhileWorking_ = false;
             try {
                 ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, Choice(), *this, *this);
             } catch (...) {
