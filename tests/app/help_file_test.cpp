@@ -1,5 +1,7 @@
-// The compiled help file in the program folder: listed with chmls, it holds the contents page
+// The compiled help file in the program folder (the build's, where the test programs are): listed with chmls, it holds the contents page
 // and a page for each window.
+
+#include "platform/sys/app.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,8 @@ namespace {
 
 TEST(HelpFile, HoldsTheContentsAndAPagePerWindow)
 {
-    const QString folder = qEnvironmentVariable("ZAV_PROGRAM_DIR");
-    ASSERT_FALSE(folder.isEmpty());
+    // The test programs are built into the program folder.
+    const QString folder = platform::app::Path();
     const QString file = folder + "/Help/Movra.chm";
     ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
 
