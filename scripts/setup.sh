@@ -7,6 +7,9 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt
           openbox xdotool wmctrl x11-utils imagemagick)
 # The text-file tests read and write in a Latin-1 locale too (generated below).
 packages+=(locales)
+# The help file is compiled with chmcmd (and listed by the tests with chmls); the desktop's
+# viewer shows it.
+packages+=(fp-utils xchm xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -70,6 +70,8 @@ Translate::Translate() : gui::Form("Translate", true)
     BindCommandEvents();
     BindLanguageEvents();
     BindSearchEvents();
+    BindExchangeEvents();
+    BindPrintEvents();
     current = this;
     core::setMainWindowHost(this);
 }

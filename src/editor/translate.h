@@ -20,6 +20,8 @@
 //   translate_host.cpp         what the import and export code asks of the window
 //   translate_languages.cpp    new, renamed and deleted languages
 //   translate_search.cpp       search and replace, the search box, F3 and Ctrl+F
+//   translate_exchange.cpp     import, export, help and about commands
+//   translate_print.cpp        printing
 //
 // Public: what tests and the other windows reach. Private: what only the window itself calls.
 
@@ -230,6 +232,18 @@ public:
     FindForm& Finding();
     std::unique_ptr<FindForm> FindDialog;
 
+    // --- import, export, help and about (translate_exchange.cpp) ------------------------------
+    void mExport_Click();
+    void mImport_Click();
+    void mImportDb_Click();
+    void mHelp_Click();
+    void mAbout_Click();
+
+    // --- printing (translate_print.cpp) ---------------------------------------------------------
+    void mPrint_Click();
+    void PrintFormList();
+    void PrintScreenTexts();
+
 private:
     // --- controls, menus and their events (translate.cpp) ----------------------------------
     void CreateControls();
@@ -261,6 +275,9 @@ private:
     void SetSearchColours();
     void BindLanguageEvents();    // translate_languages.cpp
     void BindSearchEvents();      // translate_search.cpp
+    void ImportThroughDialog(const QString& mode);
+    void BindExchangeEvents();    // translate_exchange.cpp
+    void BindPrintEvents();       // translate_print.cpp
 
     // --- layout and dividers (translate_layout.cpp) ---------------------------------------
     void Form_Resize();

@@ -78,7 +78,7 @@ private:
 class HeaderEdgeDrag : public QObject {
 public:
     HeaderEdgeDrag(QHeaderView* header, const int* allowUserResizing)
-        : QObject(header), header_(header), allow_(allowUserResizing)
+        : QObject(header), header_(header), allow_(allowUserResizing), vertical_(header->orientation() == Qt::Vertical)
     {
         header->viewport()->installEventFilter(this);
         header->viewport()->setMouseTracking(true);
@@ -86,7 +86,8 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        const bool vertical = header_->orientation() == Qt::Vertical;
+        // Not header_->orientation(): events still arrive while the header is being destroyed.
+        const bool vertical = vertical_;
         // The header column is the fixed column (a column size); the header row the fixed row.
         const int flag = vertical ? 1 : 2;
         switch (event->type()) {
@@ -131,16 +132,16 @@ public:
 
 private:
     static constexpr int kGrip = 4; // pixels on either side of the edge
-    int Coordinate(QPoint at) const { return header_->orientation() == Qt::Vertical ? at.x() : at.y(); }
+    int Coordinate(QPoint at) const { return vertical_ ? at.x() : at.y(); }
     bool NearEdge(QPoint at) const
     {
-        const int edge = header_->orientation() == Qt::Vertical ? header_->viewport()->width()
-                                                                : header_->viewport()->height();
+        const int edge = vertical_ ? header_->viewport()->width() : header_->viewport()->height();
         return Coordinate(at) >= edge - kGrip;
     }
 
     QHeaderView* header_;
     const int* allow_;
+    bool vertical_;
     bool dragging_ = false;
     bool cursorSet_ = false;
     int start_ = 0;
