@@ -106,7 +106,7 @@ void CenterForm(platform::gui::Form& form)
         const double height = std::round(form.Height());
         const double left = (platform::gui::Screen::Width() - width) / 2;
         const double top = (platform::gui::Screen::Height() - height) / 2;
-        form.Move(left, top, form.Width(), form.Height());
+        form.MoveTo(left, top);
     });
 }
 

@@ -403,6 +403,21 @@ void Form::Move(double left, double top, double width, double height)
     impl_->CheckResize(false);
 }
 
+void Form::MoveTo(double left, double top)
+{
+    CheckFinite(left);
+    CheckFinite(top);
+    const int x = impl_->left.Set(left);
+    const int y = impl_->top.Set(top);
+    impl_->window->move(x, y);
+    if (!impl_->frameKnown || impl_->frameLate) {
+        // Only the position waits for the frame: a dialog sized by its inner size keeps it.
+        impl_->outerWanted.moveTopLeft(QPoint(x, y));
+        impl_->outerPositionPending = true;
+    }
+    impl_->CheckResize(false);
+}
+
 double Form::ScaleWidth() const
 {
     if (impl_->windowState == vbMinimized)

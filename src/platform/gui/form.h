@@ -83,6 +83,8 @@ public:
     void SetWidth(double v);
     void SetHeight(double v);
     void Move(double left, double top, double width, double height);
+    // Moves the window and keeps its size as it was asked for (inner or outer).
+    void MoveTo(double left, double top);
     // The client area below the menu bar, in twips; 0 x 0 while minimised. A menu added
     // before the first showing keeps the client size (the window grows).
     double ScaleWidth() const;
