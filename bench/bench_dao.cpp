@@ -234,11 +234,8 @@ BENCHMARK(Update)->Name("Update/edit_German_by_form_and_reference/10000times")->
 int main(int argc, char** argv)
 {
     Data(); // build the generated database before any timing
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     const std::map<std::string, double> targets{{"Walk", 1.15}, {"Update", 1.3}};
     std::printf("\nSummary (stand-in against raw SQLite running the same statements, same run):\n");

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -160,6 +162,22 @@ double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long l
     Check(db, rc, SQLITE_DONE, sql);
     sqlite3_finalize(stmt);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool RunBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
+void UseOffscreenPlatformByDefault()
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 } // namespace bench

@@ -47,4 +47,10 @@ sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation
 // languages); a non-empty `key` is bound to ?1. Returns the seconds it took.
 double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long long& sink);
 
+// Runs the registered benchmarks (Google Benchmark's own flags apply); false when the
+// command line holds an argument it does not know.
+bool RunBenchmarks(int& argc, char** argv);
+// Window code runs on the offscreen platform unless the environment names another.
+void UseOffscreenPlatformByDefault();
+
 } // namespace bench

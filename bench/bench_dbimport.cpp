@@ -303,15 +303,11 @@ BENCHMARK(Viewer)->Name("DbImport/OpenViewer/100000rows")->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     Data(); // build the databases before any timing
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     std::printf("\nSummary (against raw SQLite doing the same look-ups and writes, same run):\n");
     for (const char* name : {"Preview", "Write"}) {

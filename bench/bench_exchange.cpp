@@ -344,15 +344,11 @@ BENCHMARK(ExportCsv)->Name("Exchange/ExportCsvText/100000rows")->UseManualTime()
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     Data(); // build the database before any timing
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     std::printf("\nSummary (against raw SQLite and plain C I/O doing the same work, same run):\n");
     for (const char* name : {"ExportAscii", "ImportAscii", "ExportCsv"}) {

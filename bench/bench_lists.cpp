@@ -231,16 +231,12 @@ BENCHMARK(OneForm)->Name("RefreshLists/one_form/200rows")->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     Data(); // build the databases and open the window before any timing
     Memory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     SelectLast();
 
     std::printf("\nSummary (the main window's list refresh against raw SQLite, same run):\n");

@@ -262,15 +262,11 @@ BENCHMARK(WriteBack)->Name("Save/WriteBackAndCommit/10000rows")->UseManualTime()
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     Data(); // build the databases and open the window before any timing
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     std::printf("\nSummary (the save against raw SQLite doing the same work, same run):\n");
     if (results.count("SaveLanguages")) {
