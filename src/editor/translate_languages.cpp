@@ -3,6 +3,7 @@
 // command settles the pending work first (save question, commit), changes the schema outside
 // any transaction and begins a new one afterwards.
 
+#include "core/errors.h"
 #include "editor/translate.h"
 #include "editor/translate_common.h"
 
@@ -56,7 +57,7 @@ bool EngineTakesName(const QString& name)
     bool taken = false;
     resume([&] {
         if (!core::g.WorkItemDb)
-            throw platform::Error(91, "Object variable not set");
+            throw core::err::ObjectNotSetError();
         const auto info = core::g.WorkItemDb->TableDefs(QStringLiteral("InfoTable"));
         info.CreateField(name, platform::dao::dbText, 255);
         info.CreateField(name + "Info", platform::dao::dbMemo);
@@ -73,7 +74,7 @@ bool ColumnsFree(const QString& name)
     bool free = false;
     resume([&] {
         if (!core::g.WorkItemDb)
-            throw platform::Error(91, "Object variable not set");
+            throw core::err::ObjectNotSetError();
         for (const char* table : LanguageTables) {
             const QStringList columns = core::g.WorkItemDb->TableDefs(QLatin1String(table)).Fields().Names();
             if (columns.contains(name, Qt::CaseInsensitive) || columns.contains(name + "Info", Qt::CaseInsensitive))
@@ -316,7 +317,7 @@ void Translate::RenameLanguage(const QString& oldName, const QString& newName)
     }
     resume([&] {
         if (!g.WorkTableDef)
-            throw platform::Error(91, "Object variable not set");
+            throw core::err::ObjectNotSetError();
         g.WorkField = std::make_unique<platform::dao::Field>(g.WorkTableDef->Fields()(oldName + "Info"));
         g.WorkField->SetName(newName + "Info");
     });

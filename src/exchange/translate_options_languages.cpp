@@ -1,6 +1,7 @@
 // The import/export dialog's language list, its results frame, its two progress bars and the
 // shortening of the file path for the file label.
 
+#include "core/errors.h"
 #include "exchange/translate_options.h"
 
 #include "core/globals.h"
@@ -44,7 +45,7 @@ void TranslateOptions::GetLanguages()
     try {
         g.ItemRecordset.reset();
         if (!g.WorkItemDb)
-            throw platform::Error(91, QStringLiteral("Object variable not set"));
+            throw core::err::ObjectNotSetError();
         g.ItemRecordset = g.WorkItemDb->OpenRecordset(LanguageQuery);
         FillLanguages(*cmbTO, *g.ItemRecordset);
         g.ItemRecordset->Close();

@@ -1,6 +1,7 @@
 // The readers of the database import's preview: each walks one table of the source database
 // once and compares every row that has a key and a text with the work database at once.
 
+#include "core/errors.h"
 #include "exchange/formats/dbimport.h"
 
 #include "core/globals.h"
@@ -40,7 +41,7 @@ struct Kind {
 bool HasColumn(const QString& table, const QString& column)
 {
     if (!core::g.WorkItemDb)
-        throw platform::Error(91, QStringLiteral("Object variable not set"));
+        throw core::err::ObjectNotSetError();
     return core::g.WorkItemDb->TableDefs(table).Fields().Names().contains(column, Qt::CaseInsensitive);
 }
 

@@ -1,6 +1,7 @@
 // The writers of the database import: every row of a table is looked up in the work database
 // by its key and added or given the language's text, inside the transaction that is open.
 
+#include "core/errors.h"
 #include "exchange/formats/dbimport.h"
 
 #include "core/globals.h"
@@ -36,7 +37,7 @@ bool WriteRow(const Writer& writer, const QString& language, const ImportTable& 
     try {
         g.ItemRecordset.reset();
         if (!g.WorkItemDb)
-            throw platform::Error(91, QStringLiteral("Object variable not set"));
+            throw core::err::ObjectNotSetError();
         g.ItemRecordset = g.WorkItemDb->OpenRecordset(writer.query(table, i, language));
         auto& rs = *g.ItemRecordset;
         if (rs.Bof()) {

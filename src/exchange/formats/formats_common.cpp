@@ -1,5 +1,6 @@
 #include "exchange/formats/formats_common.h"
 
+#include "core/errors.h"
 #include "core/itemdb.h"
 #include "platform/gui/gui.h"
 
@@ -13,7 +14,7 @@ Hourglass::~Hourglass() { gui::Screen::SetMousePointer(gui::vbDefault); }
 core::RecordsetPtr Open(const QString& source)
 {
     if (!core::g.WorkItemDb)
-        throw platform::Error(91, QStringLiteral("Object variable not set"));
+        throw core::err::ObjectNotSetError();
     return core::g.WorkItemDb->OpenRecordset(source);
 }
 
