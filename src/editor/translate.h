@@ -344,13 +344,21 @@ private:
     void RetryPendingRows(std::size_t count);
     // The destination info text of InfoRow when its write failed; false when it is stored.
     bool InfoTextUnwritten();
-    // That info text during a save: its key and text, kept through the reload.
-    bool InfoUnwritten = false;
-    QString InfoUnwrittenKey;
-    QString InfoUnwrittenText;
-    // RefreshLists; an info text whose write failed stays in its box when its row is
-    // selected again.
-    void RefreshKeepingInfoText(bool unwrittenInfo);
+    // Info texts whose write failed, by key and column: they come back into the box when
+    // their row is shown again, and every save tries them until one write succeeds, so that
+    // selecting another row does not lose them.
+    struct PendingInfo {
+        QString reference;
+        QString column; // <language>Info
+        QString text;
+    };
+    std::vector<PendingInfo> PendingInfoTexts;
+    void KeepUnwrittenInfo(const QString& reference, const QString& column, const QString& text);
+    void ForgetUnwrittenInfo(const QString& reference, const QString& column);
+    const PendingInfo* FindUnwrittenInfo(const QString& reference, const QString& column) const;
+    // Writes the kept info texts, all but `skip` (the box's own, which leaving it has just
+    // tried); false when one is still unwritten.
+    bool RetryPendingInfoTexts(const PendingInfo* skip);
     // The write-backs of a save (and of Yes in the save question), the rows kept from earlier
     // ones, an info text whose write failed earlier, the version stamp; nothing more is tried
     // once a lock was met. True when the info text is still not written.

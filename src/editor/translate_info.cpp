@@ -81,6 +81,23 @@ void Translate::ShowInfoTexts()
     }
     // After the flag is cleared.
     g.InfoChanged = false;
+
+    // A text whose write failed comes back, marked as changed: leaving the box or the next
+    // save tries it again.
+    resume([&] {
+        const int row = lstDestination->ListIndex();
+        if (row < 0 || row >= References.Count())
+            return;
+        const PendingInfo* pending = FindUnwrittenInfo(References.Item(row + 1), g.ActualDestinationLanguage + "Info");
+        if (!pending)
+            return;
+        {
+            core::UpdatingControlsGuard updating;
+            resume([&] { txtInfo[0]->SetText(pending->text); });
+        }
+        InfoRow = row;
+        g.InfoChanged = true;
+    });
 }
 
 void Translate::SaveInfoText()
@@ -121,6 +138,11 @@ void Translate::SaveInfoText()
         if (rs)
             rs->Close();
     });
+    // Kept apart from the box as well, so that showing another row does not lose it.
+    if (failed)
+        KeepUnwrittenInfo(key, column, txtInfo[0]->Text());
+    else
+        ForgetUnwrittenInfo(key, column);
     g.DataChanged = true;
     g.ListsChanged = true;
     resume([&] { ShowStatusPanels(); });

@@ -470,25 +470,63 @@ bool Translate::InfoTextUnwritten()
     }
 }
 
-// The reload after a save; an info text whose write failed stays in its box (and marked as
-// changed, so that leaving the box tries it again) when its row is selected again.
-void Translate::RefreshKeepingInfoText(bool unwrittenInfo)
+void Translate::KeepUnwrittenInfo(const QString& reference, const QString& column, const QString& text)
 {
-    auto& g = core::g;
-    resume([&] { RefreshLists(); });
-    if (!unwrittenInfo)
-        return;
-    resume([&] {
-        const int row = lstDestination->ListIndex();
-        if (row < 0 || References.Item(row + 1) != InfoUnwrittenKey)
+    for (PendingInfo& pending : PendingInfoTexts) {
+        if (pending.reference == reference && pending.column.compare(column, Qt::CaseInsensitive) == 0) {
+            pending.text = text;
             return;
-        {
-            core::UpdatingControlsGuard updating;
-            resume([&] { txtInfo[0]->SetText(InfoUnwrittenText); });
         }
-        InfoRow = row;
-        g.InfoChanged = true;
+    }
+    PendingInfoTexts.push_back({reference, column, text});
+}
+
+void Translate::ForgetUnwrittenInfo(const QString& reference, const QString& column)
+{
+    std::erase_if(PendingInfoTexts, [&](const PendingInfo& pending) {
+        return pending.reference == reference && pending.column.compare(column, Qt::CaseInsensitive) == 0;
     });
+}
+
+const Translate::PendingInfo* Translate::FindUnwrittenInfo(const QString& reference, const QString& column) const
+{
+    for (const PendingInfo& pending : PendingInfoTexts) {
+        if (pending.reference == reference && pending.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &pending;
+    }
+    return nullptr;
+}
+
+bool Translate::RetryPendingInfoTexts(const PendingInfo* skip)
+{
+    std::vector<PendingInfo> kept;
+    Unwritten info;
+    bool failed = false;
+    for (const PendingInfo& pending : PendingInfoTexts) {
+        // After a lock every further write would only wait out the busy timeout again.
+        if (&pending == skip || WriteLockMet) {
+            kept.push_back(pending);
+            continue;
+        }
+        const bool written = info.Write([&] {
+            UpdateFirst("select " + pending.column + " from InfoTable where Reference = " + QuoteText(pending.reference),
+                        pending.column, pending.text);
+        });
+        if (info.locked)
+            WriteLockMet = true;
+        if (!written) {
+            kept.push_back(pending);
+            failed = true;
+        }
+    }
+    PendingInfoTexts = std::move(kept);
+    if (failed) {
+        resume([&] {
+            gui::MsgBox(core::GetText("The info text could not be written:", FormKey) + core::g.CrLf + info.message,
+                        gui::vbOKOnly | gui::vbCritical);
+        });
+    }
+    return PendingInfoTexts.empty();
 }
 
 void Translate::SaveProperties()
@@ -513,31 +551,16 @@ bool Translate::WriteAllForSave()
     WriteLockMet = false;
     SaveRunning = true;
     // Looked at first: the write-back of the info titles empties the row model.
-    InfoUnwritten = InfoTextUnwritten();
-    if (InfoUnwritten) {
+    const PendingInfo* boxText = nullptr;
+    if (InfoTextUnwritten()) {
         resume([&] {
-            InfoUnwrittenKey = References.Item(InfoRow + 1);
-            InfoUnwrittenText = txtInfo[0]->Text();
+            KeepUnwrittenInfo(References.Item(InfoRow + 1), g.ActualDestinationLanguage + "Info", txtInfo[0]->Text());
+            // Not tried again while the box has the focus: leaving it has just tried.
+            if (ActiveControl() == txtInfo[0].get())
+                boxText = FindUnwrittenInfo(References.Item(InfoRow + 1), g.ActualDestinationLanguage + "Info");
         });
     }
-    // An info text left unwritten earlier is tried once more, as leaving its box does; not
-    // when the box has the focus, since leaving it has just tried.
-    if (InfoUnwritten && ActiveControl() != txtInfo[0].get()) {
-        const QString column = g.ActualDestinationLanguage + "Info";
-        Unwritten info;
-        const bool written = info.Write([&] {
-            UpdateFirst("select " + column + " from InfoTable where Reference = " + QuoteText(InfoUnwrittenKey), column,
-                        InfoUnwrittenText);
-        });
-        WriteLockMet = info.locked;
-        if (written)
-            InfoUnwritten = false;
-        else
-            resume([&] {
-                gui::MsgBox(core::GetText("The info text could not be written:", FormKey) + g.CrLf + info.message,
-                            gui::vbOKOnly | gui::vbCritical);
-            });
-    }
+    RetryPendingInfoTexts(boxText);
     const std::size_t kept = PendingRows.size();
     resume([&] { SaveFormLists(); });
     resume([&] { SaveInfoLists(); });
@@ -547,7 +570,7 @@ bool Translate::WriteAllForSave()
     if (!WriteLockMet)
         resume([&] { SaveProperties(); });
     SaveRunning = false;
-    return InfoUnwritten;
+    return !PendingInfoTexts.empty();
 }
 
 void Translate::SaveLanguages()
@@ -563,7 +586,7 @@ void Translate::SaveLanguages()
         // After a failed commit this shows the open transaction's state: the written rows,
         // no longer marked, waiting for the next save. Rows that could not be written are
         // taken back into the reloaded rows with their edits and marks.
-        RefreshKeepingInfoText(infoUnwritten);
+        resume([&] { RefreshLists(); });
         if (committed && allWritten)
             g.DataChanged = false;
     }

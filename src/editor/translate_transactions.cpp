@@ -52,7 +52,7 @@ bool Translate::SaveChanges()
             if (!committed) {
                 // The work stays in the open transaction; the write-back has emptied the row
                 // model, so the lists are shown again from that transaction's state.
-                RefreshKeepingInfoText(infoUnwritten);
+                resume([&] { RefreshLists(); });
             } else if (!PendingRows.empty() || infoUnwritten) {
                 // What could be written is saved; what could not (the user has been told) stays
                 // in the window, marked, for a later save: neither the window nor the database
@@ -61,7 +61,7 @@ bool Translate::SaveChanges()
                     if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
                         g.DefaultWorkspace->BeginTrans();
                 });
-                RefreshKeepingInfoText(infoUnwritten);
+                resume([&] { RefreshLists(); });
             } else {
                 g.DataChanged = false;
                 result = true;
@@ -71,6 +71,7 @@ bool Translate::SaveChanges()
         case gui::vbNo:
             // The rows no write could take are given up with the rest.
             PendingRows.clear();
+            PendingInfoTexts.clear();
             resume([&] {
                 if (g.DefaultWorkspace)
                     g.DefaultWorkspace->Rollback();
@@ -161,6 +162,7 @@ void Translate::mOpen_Click()
         g.WorkItemFile = chosen;
         // Rows kept from the previous database's write-backs belong to it.
         PendingRows.clear();
+        PendingInfoTexts.clear();
         resume([&] { ReopenDatabase(); });
         resume([&] { Items(); });
         resume([&] { LoadLanguages(); });

@@ -263,6 +263,78 @@ TEST_F(UnwrittenRows, AnUnwrittenInfoTextKeepsTheWindowAndIsSavedLater)
     EXPECT_FALSE(core::g.DataChanged);
 }
 
+// An info text that could not be written is not lost by showing another row: it comes back
+// into its box with its row, and the save once the write can succeed stores it, while the
+// other row's text is left as it is.
+TEST_F(UnwrittenRows, AnUnwrittenInfoTextSurvivesSelectingAnotherRow)
+{
+    MakeContent();
+    db->AddInfo("I2", {{"English", "Printing"}, {"German", "Zeichnen"}, {"GermanInfo", "Druckt."}});
+    Refuse("InfoTable", "I1");
+    Choice choice;
+    choice.lastText = 1;
+    OpenWindowWith(choice);
+    const int first = RowOf(*w, "I1");
+    const int second = RowOf(*w, "I2");
+    testsupport::ClickListRow(*w->lstDestination, first);
+    w->txtInfo[0]->SetFocus();
+    testsupport::PressKey(*w->txtInfo[0], Qt::Key_End, Qt::ControlModifier);
+    testsupport::TypeText(*w->txtInfo[0], " Alles.");
+    // Leaving the box for the other row fails and says so.
+    prompter.AnswerMsgBox(gui::vbOK);
+    testsupport::ClickListRow(*w->lstDestination, second);
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.startsWith("The info text could not be written:"));
+    EXPECT_EQ(w->txtInfo[0]->Text(), "Druckt.");
+
+    testsupport::ClickListRow(*w->lstDestination, first);
+    EXPECT_EQ(w->txtInfo[0]->Text(), "Schreibt. Alles.") << "the unwritten text comes back with its row";
+    EXPECT_TRUE(core::g.DataChanged);
+
+    // Saved from the other row: the kept text is written although its box shows another.
+    testsupport::ClickListRow(*w->lstDestination, second);
+    Allow();
+    Choose(*w->mSave);
+    EXPECT_EQ(db->Value("select GermanInfo from InfoTable where Reference = 'I1'"), "Schreibt. Alles.");
+    EXPECT_EQ(db->Value("select GermanInfo from InfoTable where Reference = 'I2'"), "Druckt.");
+    EXPECT_FALSE(core::g.DataChanged);
+}
+
+// Rows waiting for a later save follow a renamed language and are given up with a deleted
+// one, so that no save keeps trying a column that is gone.
+TEST_F(UnwrittenRows, KeptRowsFollowARenamedLanguageAndGoWithADeletedOne)
+{
+    MakeContent();
+    Refuse("ItemTable", "R1");
+    OpenWindowWith();
+    Edit(*w, "R1", "Offen");
+    // The save question, and the row it could not write.
+    prompter.AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK).AnswerInputBox("German").AnswerInputBox("Deutsch");
+    Choose(*w->mNewLanguage);
+    ExpectToldAbout(1);
+    EXPECT_EQ(core::g.ActualDestinationLanguage, "Deutsch");
+    EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R1")), "Offen");
+    EXPECT_TRUE(core::g.DataChanged);
+
+    Allow();
+    Choose(*w->mSave);
+    EXPECT_EQ(Stored("R1", "Deutsch"), "Offen");
+    EXPECT_FALSE(core::g.DataChanged);
+
+    // A kept row of a language that is then deleted.
+    db->AddItem("Main", "Block", {{"English", ""}});
+    Edit(*w, "R1", "Auf");
+    // The write-back before the command, the save question, and its write-back.
+    prompter.AnswerInputBox("Deutsch").AnswerMsgBox(gui::vbYes).AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK).AnswerMsgBox(
+        gui::vbOK);
+    Choose(*w->mDeleteLanguage);
+    EXPECT_FALSE(core::g.DataChanged) << "nothing is left that could still be written";
+    const std::size_t told = prompter.Messages().size();
+    Allow();
+    Choose(*w->mSave);
+    EXPECT_EQ(prompter.Messages().size(), told) << "no save tries the deleted column";
+}
+
 // A second process holding the write lock: the first row waits out the busy timeout, the rest
 // are not tried, all of them stay marked, and the save after the other let go writes them.
 TEST_F(UnwrittenRows, RowsLeftByALockHeldElsewhereAreAllKeptAndWrittenLater)
