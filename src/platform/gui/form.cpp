@@ -212,7 +212,20 @@ QSize Form::Impl::FrameExtra() const
     // the window's size. No frame is known yet then.
     if (extra.width() < 0 || extra.height() < 0)
         return QSize(0, 0);
+    if (!extra.isNull())
+        lastFrameExtra = extra;
     return extra;
+}
+
+QSize Form::Impl::OuterSize() const
+{
+    const QRect frame = window->frameGeometry();
+    // A busy X server can report a 1 x 1 frame even after the window was framed; stored at
+    // closing, that size came back as a window one pixel wide.
+    if (frame.width() < window->width() || frame.height() < window->height())
+        return window->size() + lastFrameExtra;
+    FrameExtra(); // remembers the frame
+    return frame.size();
 }
 
 bool Form::Impl::Exposed() const
@@ -353,12 +366,12 @@ double Form::Top() const
 
 double Form::Width() const
 {
-    return impl_->width.Read(impl_->window->frameGeometry().width());
+    return impl_->width.Read(impl_->OuterSize().width());
 }
 
 double Form::Height() const
 {
-    return impl_->height.Read(impl_->window->frameGeometry().height());
+    return impl_->height.Read(impl_->OuterSize().height());
 }
 
 void Form::SetLeft(double v)

@@ -144,6 +144,10 @@ struct Form::Impl {
     void Layout();                 // menu bar and client area after the window's size changed
     void ResizeWindow(QSize size); // inner size, also for fixed-size windows
     QSize FrameExtra() const;      // outer size minus inner size
+    // The outer size; while the window system reports a frame smaller than the window, the
+    // inner size with the last frame it reported.
+    QSize OuterSize() const;
+    mutable QSize lastFrameExtra;
     void CheckResize(bool force);  // aligns the status bars and runs Resize when the size changed
     bool Exposed() const;
     bool ExpectsFrame() const; // a window system that puts a frame around this window
