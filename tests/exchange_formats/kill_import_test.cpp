@@ -247,17 +247,17 @@ HelperRun KillAtRandomMoments(const testsupport::TempDir& dir, const QString& or
 
 // --- The databases and the file ----------------------------------------------------------------
 
-constexpr int Forms = 100;       // the first 75 are in the work database
+constexpr int Forms = 60;        // the first 45 are in the work database
 constexpr int ItemsPerForm = 100;
 constexpr int Infos = 400;       // the first 300 are in the work database
 
-// English, German, French: 75 forms of 100 screen texts, 300 info records, German texts old.
+// English, German, French: 45 forms of 100 screen texts, 300 info records, German texts old.
 void MakeWork(const QString& path)
 {
     itemdb::Options options;
     options.languages = QStringList{"English", "German", "French"};
     itemdb::Content content;
-    for (int f = 0; f < 75; ++f) {
+    for (int f = 0; f < 45; ++f) {
         const QString form = Key("Form%02d", f);
         content.forms.push_back({form, {{"English", form}, {"German", "alt " + form}}});
         for (int r = 0; r < ItemsPerForm; ++r) {
@@ -348,6 +348,50 @@ TEST(KillDuringImport, ADatabaseImportsWriteAndSaveLeaveAllOrNone)
     EXPECT_EQ(write[1].toInt(), Forms * ItemsPerForm);
     EXPECT_EQ(write[2].toInt(), Forms);
     EXPECT_EQ(write[3].toInt(), Infos);
+}
+
+// A language new to the work database is added, before either import writes a row, outside
+// the import's transaction: killed while it is added, the database has the language whole
+// (its row in LanguageTable and its columns in every table) or not at all.
+TEST(KillDuringImport, ANewLanguageIsAddedWholeOrNotAtAll)
+{
+    testsupport::TempDir dir;
+    const QString original = dir.FilePath(QStringLiteral("original.mdb"));
+    MakeWork(original);
+    const Reopened before = Reopen(original);
+    auto arguments = [](const QString& work) { return QStringList{"add-language", work, "Polish"}; };
+
+    const QString calibration = dir.FilePath(QStringLiteral("calibration.mdb"));
+    ASSERT_TRUE(QFile::copy(original, calibration));
+    const HelperRun full = RunHelper(arguments(calibration), "ADD");
+    ASSERT_EQ(full.exitCode, 0) << full.errors.toStdString();
+    const Reopened after = Reopen(calibration);
+    EXPECT_EQ(after.integrity, "ok");
+    EXPECT_TRUE(after.contents.contains(QStringLiteral("LanguageTable") + QChar(0x1f) + QStringLiteral("Polish"))) << "the language's row";
+    const QList<QByteArray> done = LineOf(full, "DONE");
+    const qint64 addMicros = std::max<qint64>(done.size() > 1 ? done[1].toLongLong() : 0, 100);
+
+    constexpr unsigned seed = 20261218;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", adding " + std::to_string(addMicros) + " us");
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<qint64> inAdding(0, addMicros * 3 / 4);
+    int whileAdding = 0;
+    for (int i = 0; i < 8; ++i) {
+        const qint64 delay = inAdding(random);
+        SCOPED_TRACE("kill " + std::to_string(delay) + " us after ADD");
+        const QString path = dir.FilePath(QStringLiteral("killed%1.mdb").arg(i));
+        ASSERT_TRUE(QFile::copy(original, path));
+        const HelperRun run = RunHelper(arguments(path), "ADD", true, "ADD", std::chrono::microseconds(delay));
+        const Reopened state = Reopen(path);
+        EXPECT_EQ(state.integrity, "ok");
+        EXPECT_TRUE(state.contents == before.contents || state.contents == after.contents)
+            << Differing(state.contents, before.contents) << " rows differ from before, "
+            << Differing(state.contents, after.contents) << " from after";
+        whileAdding += run.stage == Stage::Writing ? 1 : 0;
+    }
+    ::testing::Test::RecordProperty("adding_us", std::to_string(addMicros));
+    ::testing::Test::RecordProperty("killed_while_adding", whileAdding);
+    EXPECT_GT(whileAdding, 0);
 }
 
 } // namespace

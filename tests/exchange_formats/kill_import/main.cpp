@@ -13,6 +13,9 @@
 //       preview, then the write step and the save. Prints "WRITE <items> <forms> <infos>"
 //       with the preview's counts when the write step begins, "COMMIT <µs>" with the time
 //       the write step took when the save begins, then "DONE <µs>".
+//   kill_import add-language <work db> <language>
+//       Adds the language to the work database as both imports do when it is new. Prints
+//       "ADD" when it begins, then "DONE <µs>" with the time the adding took.
 //
 // Exit code 0 on success; 2 for bad arguments; 3 when the database engine failed; 4 when
 // the import failed or told the user anything but the expected question.
@@ -173,6 +176,21 @@ int Database(const QString& work, const QString& source, const QString& language
     return 0;
 }
 
+int AddLanguage(const QString& work, const QString& language)
+{
+    Prompter prompter{QString()};
+    gui::SetPrompter(&prompter);
+    OpenWork(work);
+    Say("ADD");
+    const auto start = std::chrono::steady_clock::now();
+    const bool added = core::AddLanguage(language);
+    const long long micros = MicrosSince(start);
+    if (!added || prompter.Unexpected())
+        return 4;
+    Say("DONE " + std::to_string(micros));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +206,8 @@ int main(int argc, char** argv)
         else if (mode == "database" && argc == 6)
             rc = Database(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                           QString::fromLocal8Bit(argv[4]), std::stoi(argv[5]));
+        else if (mode == "add-language" && argc == 4)
+            rc = AddLanguage(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     } catch (const platform::Error& e) {
         std::cerr << "kill_import: " << e.what() << std::endl;
         rc = 3;
@@ -205,6 +225,7 @@ int main(int argc, char** argv)
     }
     std::cerr << "usage: kill_import ascii <work db> <items file> <option>"
                  " | database <work db> <source db> <language> <option>"
+                 " | add-language <work db> <language>"
               << std::endl;
     return 2;
 }
