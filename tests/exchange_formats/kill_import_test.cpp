@@ -122,8 +122,8 @@ struct HelperRun {
 
 // Runs the helper; with `kill`, waits for the line that begins with `mark` and kills it
 // `delay` after it. `writing` is the line that opens the write phase.
-HelperRun RunHelper(const QStringList& arguments, const QByteArray& writing, bool kill = false, const QByteArray& mark = {},
-              std::chrono::microseconds delay = {})
+HelperRun RunHelper(const QStringList& arguments, const QByteArray& writing, bool kill = false,
+                    const QByteArray& mark = {}, std::chrono::microseconds delay = {})
 {
     HelperRun run;
     QProcess process;
@@ -171,8 +171,8 @@ QList<QByteArray> LineOf(const HelperRun& run, const QByteArray& start)
 // before or after, never a part, and exactly the state before when the save had not begun.
 // Returns the calibration run.
 HelperRun KillAtRandomMoments(const testsupport::TempDir& dir, const QString& original,
-                        const std::function<QStringList(const QString& work)>& arguments, const QByteArray& writing,
-                        unsigned seed)
+                              const std::function<QStringList(const QString& work)>& arguments,
+                              const QByteArray& writing, unsigned seed)
 {
     const Reopened before = Reopen(original);
     EXPECT_EQ(before.integrity, "ok");
@@ -212,7 +212,8 @@ HelperRun KillAtRandomMoments(const testsupport::TempDir& dir, const QString& or
         SCOPED_TRACE("kill " + std::to_string(kills[i].micros) + " us after " + kills[i].mark.toStdString());
         const QString path = dir.FilePath(QStringLiteral("killed%1.mdb").arg(i));
         EXPECT_TRUE(QFile::copy(original, path));
-        const HelperRun run = RunHelper(arguments(path), writing, true, kills[i].mark, std::chrono::microseconds(kills[i].micros));
+        const HelperRun run =
+            RunHelper(arguments(path), writing, true, kills[i].mark, std::chrono::microseconds(kills[i].micros));
         const Reopened state = Reopen(path);
         EXPECT_EQ(state.integrity, "ok");
         const bool isBefore = state.contents == before.contents;
@@ -247,9 +248,9 @@ HelperRun KillAtRandomMoments(const testsupport::TempDir& dir, const QString& or
 
 // --- The databases and the file ----------------------------------------------------------------
 
-constexpr int Forms = 60;        // the first 45 are in the work database
+constexpr int Forms = 60; // the first 45 are in the work database
 constexpr int ItemsPerForm = 100;
-constexpr int Infos = 400;       // the first 300 are in the work database
+constexpr int Infos = 400; // the first 300 are in the work database
 
 // English, German, French: 45 forms of 100 screen texts, 300 info records, German texts old.
 void MakeWork(const QString& path)
@@ -330,8 +331,11 @@ TEST(KillDuringImport, ADatabaseImportsWriteAndSaveLeaveAllOrNone)
         content.forms.push_back({form, {{"English", form}, {"German", "Formular " + form}}});
         for (int r = 0; r < ItemsPerForm; ++r) {
             const QString reference = Key("R%03d", r);
-            content.items.push_back(
-                {form, reference, {{"English", "Text " + reference}, {"German", NewText(form, reference)}, {"Spanish", "nuevo"}}});
+            content.items.push_back({form,
+                                     reference,
+                                     {{"English", "Text " + reference},
+                                      {"German", NewText(form, reference)},
+                                      {"Spanish", "nuevo"}}});
         }
     }
     for (int i = 0; i < Infos; ++i) {
@@ -367,7 +371,8 @@ TEST(KillDuringImport, ANewLanguageIsAddedWholeOrNotAtAll)
     ASSERT_EQ(full.exitCode, 0) << full.errors.toStdString();
     const Reopened after = Reopen(calibration);
     EXPECT_EQ(after.integrity, "ok");
-    EXPECT_TRUE(after.contents.contains(QStringLiteral("LanguageTable") + QChar(0x1f) + QStringLiteral("Polish"))) << "the language's row";
+    EXPECT_TRUE(after.contents.contains(QStringLiteral("LanguageTable") + QChar(0x1f) + QStringLiteral("Polish")))
+        << "the language's row";
     const QList<QByteArray> done = LineOf(full, "DONE");
     const qint64 addMicros = std::max<qint64>(done.size() > 1 ? done[1].toLongLong() : 0, 100);
 
