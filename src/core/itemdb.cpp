@@ -24,6 +24,13 @@ void CloseDatabase(DatabasePtr& database)
         closing->Close();
 }
 
+platform::dao::Workspace& DefaultWorkspace()
+{
+    if (!g.DefaultWorkspace)
+        throw err::ObjectNotSetError();
+    return *g.DefaultWorkspace;
+}
+
 // A recordset that could not be opened makes every step on it fail, as a step should.
 platform::dao::Recordset& Opened(const RecordsetPtr& recordset)
 {
@@ -203,6 +210,10 @@ bool AddLanguage(const QString& name)
                 languages->Close();
         });
     } else {
+        // The row and the columns are one change of their own, committed before the work
+        // database is reopened: a program that ends part-way (killed, a power cut) leaves the
+        // language whole or absent, never a row without columns that no later add repairs.
+        const bool begun = resume([] { DefaultWorkspace().BeginTrans(); });
         resume([&] {
             auto& rs = Opened(languages);
             rs.AddNew();
@@ -233,10 +244,7 @@ bool AddLanguage(const QString& name)
             hasColumns = HasColumn(*g.WorkItemDb, "FormTable", name) || HasColumn(*g.WorkItemDb, "ItemTable", name) ||
                          HasColumn(*g.WorkItemDb, "InfoTable", name);
         });
-        if (hasColumns) {
-            result = true;
-            g.DataChanged = true;
-        } else {
+        if (!hasColumns) {
             resume([&] {
                 auto rs = OpenWorkRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
                 while (!rs->Eof()) {
@@ -245,6 +253,15 @@ bool AddLanguage(const QString& name)
                 }
                 rs->Close();
             });
+        }
+        // A commit refused leaves nothing of the language.
+        if (begun && !resume([] { DefaultWorkspace().CommitTrans(); })) {
+            resume([] { DefaultWorkspace().Rollback(); });
+            hasColumns = false;
+        }
+        if (hasColumns) {
+            result = true;
+            g.DataChanged = true;
         }
     }
 

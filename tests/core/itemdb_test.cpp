@@ -358,6 +358,33 @@ TEST_F(AddLanguageTest, ACommitRefusedForALockKeepsThePendingWorkAndAddsNothing)
     EXPECT_FALSE(HasColumns("German"));
 }
 
+// The row and the columns are written as one change: when another process's read keeps
+// that change from being committed, none of it stays, not the row without its columns.
+TEST_F(AddLanguageTest, AnAddThatCannotBeCommittedLeavesNothingOfTheLanguage)
+{
+    auto& workspace = *g.DefaultWorkspace;
+    const int timeout = workspace.BusyTimeout();
+    workspace.SetBusyTimeout(0); // applies to the work database reopened by the add
+    workspace.CommitTrans();     // nothing pending: the add's first commit needs no lock
+    workspace.BeginTrans();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(work.Path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM ItemTable;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ScriptedPrompter prompter;
+    g.DataChanged = false;
+    EXPECT_FALSE(core::AddLanguage("German"));
+    workspace.SetBusyTimeout(timeout);
+    EXPECT_FALSE(g.DataChanged);
+    ExpectReopenedWithATransaction();
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(LanguageRows("German"), 0);
+    EXPECT_FALSE(HasColumns("German"));
+}
+
 TEST_F(AddLanguageTest, AWorkDatabaseThatCannotBeReopenedGivesFalseAndNoTransaction)
 {
     g.WorkItemFileName = work.Folder() + "/Moved away.mdb";
