@@ -123,7 +123,7 @@ struct TextFile::Impl {
     QString decode(const QByteArray& bytes)
     {
         if (utf8) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             QString text = decoder(bytes); // invalid sequences become U+FFFD
             if (decoder.hasError())
                 ++undecodable;
