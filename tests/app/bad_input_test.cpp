@@ -521,6 +521,25 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
                                 "The file ends in the middle of a line, which was not imported:\r\n" + file};
          },
          savedR2("Zugabe")},
+        {"an ASCII items file cut inside a multi-line info text",
+         "an info text without its closing \"<<<\" is not stored; the cut line is left out and the user told",
+         [&] {
+             QByteArray text = exported();
+             const qsizetype at = text.indexOf(">>><<<");
+             EXPECT_GE(at, 0);
+             text.replace(at, 6, ">>>Erste Zeile\r\nZweite Zeile<<<");
+             return files.WriteFile("cutinfo.txt", text.left(text.indexOf("Zweite") + 3));
+         },
+         [&](const QString& file) {
+             editor::Translate& w = OpenWindow();
+             ImportFile(w, file, [&] { ask->AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK); });
+             ChooseMenu(*w.mSave);
+         },
+         [](const QString& file) {
+             return QStringList{"German exists. Dow you want to overwrite?",
+                                "The file ends in the middle of a line, which was not imported:\r\n" + file};
+         },
+         {}},
         {"an ASCII items file in another code page (Latin-1 bytes where UTF-8 is expected)",
          "refused before anything is stored, with the code page named",
          [&] {
