@@ -53,10 +53,19 @@ public:
             Line line;
             line.text = file_.ReadLine();
             line.end = file_.LineEnd();
+            // Every line the writer writes ends with CR LF: a last line without a line end is
+            // the rest of a file that was cut short, and its text would be stored cut.
+            if (line.end.isEmpty() && file_.Eof()) {
+                cut_ = true;
+                return nullptr;
+            }
             ahead_.push_back(std::move(line));
         }
         return &ahead_[i];
     }
+
+    // The file ended in the middle of a line, which was left out.
+    bool Cut() const { return cut_; }
 
     bool Next(Line& line)
     {
@@ -73,6 +82,7 @@ private:
     TextFile& file_;
     std::function<void(const Line&)> consumed_;
     std::deque<Line> ahead_;
+    bool cut_ = false;
 };
 
 bool Begins(const Line* line, const char* marker)
@@ -570,6 +580,7 @@ bool FindLanguage(Lines& lines, QString& language)
 struct Survey {
     long long nonEmptyLines = 0;
     bool shaped = false;
+    bool foreignCodePage = false; // bytes the code page does not know: another code page's file
 };
 
 // The first reading: the lines that are not empty, and whether the body has the writer's shape.
@@ -587,6 +598,7 @@ Survey SurveyFile(const QString& path)
     Line rest;
     while (lines.Next(rest)) {
     }
+    survey.foreignCodePage = in.Undecodable() > 0;
     in.Close();
     return survey;
 }
@@ -609,6 +621,7 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
     bool started = false;
     std::unique_ptr<Store> store;
     std::optional<platform::Error> failure;
+    bool cutShort = false;
     try {
         const Survey survey = SurveyFile(path);
 
@@ -622,6 +635,16 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
         if (!FindLanguage(lines, language))
             return outcome;
         choice.Language = language;
+        // Its texts would be stored with replacement characters in place of the letters they
+        // hold, over the texts in the database.
+        if (survey.foreignCodePage) {
+            Tell(Text(QStringLiteral("The file is not in the code page")) + u' ' +
+                     platform::textfile::SystemCodePage() + u' ' + Text(QStringLiteral("and was not imported:")) +
+                     core::g.CrLf + path,
+                 gui::vbExclamation);
+            outcome.Failed = true;
+            return outcome;
+        }
         if (TrimBlanks(language).isEmpty()) {
             Tell(Text(QStringLiteral("The file names no language after \"LANGUAGE=\".")) + core::g.CrLf + path,
                  gui::vbExclamation);
@@ -655,6 +678,7 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
             ShapeReader(lines, store.get()).Read();
         else
             ReadByMarkers(lines, *store);
+        cutShort = lines.Cut();
         in.Close();
     } catch (const platform::Error& e) {
         // What was stored before the file failed stays in the open transaction.
@@ -663,6 +687,9 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
     }
     if (started)
         progress.HideProgress();
+    if (cutShort)
+        Tell(Text(QStringLiteral("The file ends in the middle of a line, which was not imported:")) + core::g.CrLf + path,
+             gui::vbExclamation);
     if (failure)
         TellReadFailure(path, *failure);
     if (store && store->Unstored() > 0) {

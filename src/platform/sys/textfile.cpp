@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <bit>
 #include <cerrno>
@@ -91,6 +92,7 @@ struct TextFile::Impl {
     bool open = false;
     QString lineEnd;
     long long unmappable = 0;
+    long long undecodable = 0; // lines read that held a sequence the code page does not know
 
     QFileDevice& device() { return replacement ? static_cast<QFileDevice&>(*replacement) : file; }
 
@@ -118,16 +120,22 @@ struct TextFile::Impl {
         return n > 0;
     }
 
-    QString decode(const QByteArray& bytes) const
+    QString decode(const QByteArray& bytes)
     {
-        if (utf8)
-            return QString::fromUtf8(bytes); // invalid sequences become U+FFFD
+        if (utf8) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString text = decoder(bytes); // invalid sequences become U+FFFD
+            if (decoder.hasError())
+                ++undecodable;
+            return text;
+        }
         converter->reset();
         std::vector<char32_t> out(static_cast<std::size_t>(bytes.size()) + 1);
         char* in = const_cast<char*>(bytes.constData());
         std::size_t inLeft = static_cast<std::size_t>(bytes.size());
         char* outPtr = reinterpret_cast<char*>(out.data());
         std::size_t outLeft = out.size() * sizeof(char32_t);
+        bool counted = false;
         while (inLeft > 0) {
             if (iconv(converter->get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
                 break;
@@ -139,6 +147,10 @@ struct TextFile::Impl {
                 continue;
             }
             // An invalid or cut-off sequence: replace one byte and go on.
+            if (!counted) {
+                ++undecodable;
+                counted = true;
+            }
             if (outLeft < sizeof(char32_t)) {
                 const std::size_t used = out.size() * sizeof(char32_t) - outLeft;
                 out.resize(out.size() * 2);
@@ -313,6 +325,11 @@ QString TextFile::LineEnd() const
 long long TextFile::Unmappable() const
 {
     return impl_->unmappable;
+}
+
+long long TextFile::Undecodable() const
+{
+    return impl_->undecodable;
 }
 
 } // namespace platform::textfile

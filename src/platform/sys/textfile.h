@@ -31,6 +31,8 @@ public:
     QString LineEnd() const;
     // The characters written as "?" so far, because the code page cannot hold them.
     long long Unmappable() const;
+    // The lines read so far that held a byte sequence the code page does not know.
+    long long Undecodable() const;
     bool Eof() const;
     void Close();
 
