@@ -48,6 +48,9 @@ cmake --build "$build" -j"${ZAV_FUZZ_BUILD_JOBS:-4}" --target "${run[@]/#/fuzz_}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# The targets' scratch files (the item database among them) on a memory file system where
+# there is one: a commit's syncs would otherwise set the pace.
+[[ -d /dev/shm && -w /dev/shm && -z "${TMPDIR:-}" ]] && export TMPDIR=/dev/shm
 work_root=${ZAV_FUZZ_WORK:-/tmp/zav-fuzz}
 status=0
 for target in "${run[@]}"; do

@@ -132,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Work& work = Setup();
     const QString file = fuzzsupport::WriteScratch(QStringLiteral("items.txt"), fuzzsupport::Bytes(data, size));
-    // Adding and replacing, then filling only empty items.
+    // Adding and replacing in UTF-8, then filling only empty items in a single-byte code page.
     for (const int option : {3, 0}) {
+        platform::textfile::SetCodePage(option == 3 ? QStringLiteral("UTF-8") : QStringLiteral("ISO-8859-1"));
         exchange::ExchangeChoice choice;
         choice.FilePath = file;
         choice.Option = option;

@@ -3,10 +3,15 @@
 
 #include "fuzz_support.h"
 
+#include "platform/dao/collation.h"
 #include "platform/dao/sql_parser.h"
+#include "platform/dao/sql_text.h"
 #include "platform/error.h"
 
 #include <QChar>
+#include <QSet>
+
+#include <sqlite3.h>
 
 #include <cstring>
 #include <optional>
@@ -36,6 +41,64 @@ bool SameShape(const Query& a, const Query& b)
     return true;
 }
 
+// Names as SQLite compares them: ASCII letters without case.
+QString Folded(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return folded;
+}
+
+// The statement made from a query prepares on a table that has its columns, and binds
+// exactly its conditions' values.
+void Prepares(const Query& query)
+{
+    if (Folded(query.table).startsWith(QStringLiteral("sqlite_")))
+        return; // names SQLite keeps for itself
+    using platform::dao::detail::QuoteName;
+    QStringList columns = query.columns;
+    for (const auto& condition : query.where)
+        columns << condition.column;
+    if (!query.orderBy.isEmpty())
+        columns << query.orderBy;
+    QSet<QString> seen;
+    QStringList defined;
+    for (const QString& column : columns) {
+        if (!seen.contains(Folded(column))) {
+            seen.insert(Folded(column));
+            defined << QuoteName(column);
+        }
+    }
+    if (defined.isEmpty())
+        defined << QuoteName(QStringLiteral("x"));
+    static sqlite3* db = [] {
+        sqlite3* opened = nullptr;
+        fuzzsupport::Check(sqlite3_open(":memory:", &opened) == SQLITE_OK, "no database in memory");
+        fuzzsupport::Check(platform::dao::detail::RegisterOrderCollation(opened) == SQLITE_OK, "no collation");
+        return opened;
+    }();
+    const QByteArray create = ("CREATE TABLE " + QuoteName(query.table) + " (" + defined.join(QStringLiteral(", ")) + ")").toUtf8();
+    fuzzsupport::Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "no transaction");
+    fuzzsupport::Check(sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "the table cannot be made");
+    const auto text = platform::dao::detail::SelectStatement(query, QStringLiteral("rowid"));
+    for (const QString& sql : {text.sql, text.countSql}) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, &tail);
+        if (rc != SQLITE_OK)
+            std::fprintf(stderr, "%s: %s\n", utf8.constData(), sqlite3_errmsg(db));
+        fuzzsupport::Check(rc == SQLITE_OK, "the statement made from a query does not prepare");
+        fuzzsupport::Check(tail == utf8.constData() + utf8.size(), "the statement made from a query is more than one");
+        fuzzsupport::Check(sqlite3_bind_parameter_count(stmt) == int(query.where.size()), "the statement binds other values");
+        sqlite3_finalize(stmt);
+    }
+    fuzzsupport::Check(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK, "no rollback");
+}
+
 void Run(const QString& source)
 {
     QString key;
@@ -51,6 +114,7 @@ void Run(const QString& source)
         fuzzsupport::Check(qsizetype(query->where.size()) == values.size(), "the scanned values are not the conditions'");
         for (std::size_t i = 0; i < query->where.size(); ++i)
             fuzzsupport::Check(query->where[i].value == values[qsizetype(i)], "a scanned value differs from the parsed one");
+        Prepares(*query);
     }
     // A text of the same key with other values parses the same way. The open looks a key up
     // only with as many values as it has marks, so a key whose marks are not all values

@@ -54,11 +54,14 @@ void ReadBack(const QByteArray& bytes, const QString& codePage)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes = fuzzsupport::Bytes(data, size);
+    // With the first byte's bit 4 set, also placed around the end of the reader's first
+    // buffer, from 8 bytes before it to 7 after (a slow read: not for every input).
+    const bool acrossBuffer = size > 0 && (data[0] & 0x10) != 0;
+    const qsizetype shift = size > 0 ? data[0] % 16 : 0;
     for (const char* codePage : {"UTF-8", "ISO-8859-1"}) {
         ReadBack(bytes, QString::fromLatin1(codePage));
-        // The input placed around the end of the first buffer, from 8 bytes before it to 7 after.
-        const qsizetype shift = size > 0 ? data[0] % 16 : 0;
-        ReadBack(QByteArray(kBuffer - 8 + shift, 'x') + bytes, QString::fromLatin1(codePage));
+        if (acrossBuffer)
+            ReadBack(QByteArray(kBuffer - 8 + shift, 'x') + bytes, QString::fromLatin1(codePage));
     }
     platform::textfile::SetCodePage(QString());
     return 0;
