@@ -20,6 +20,7 @@
 #include "platform/sys/textfile.h"
 #include "support/gui_driver.h"
 #include "support/itemdb_fixture.h"
+#include "support/program_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -39,56 +40,20 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace optionstest {
 
-class FakeHost : public core::MainWindowHost {
-public:
-    QString SourceLanguage() const override { return QStringLiteral("English"); }
-    void DeleteLanguage(const QString& language) override { deleted << language; }
-    QStringList deleted;
-};
-
-class OptionsTest : public ::testing::Test {
+class OptionsTest : public testsupport::WorkDbFixture {
 protected:
     void SetUp() override
     {
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
+        WorkDbFixture::SetUp();
         exchange::TranslateOptions::ResetFields();
-        platform::textfile::SetCodePage(QStringLiteral("UTF-8"));
-        auto& g = core::g;
-        g.DefaultWorkspace = &platform::dao::Workspace::Default();
-        g.Language = g.AlternativeLanguage = QStringLiteral("English");
-        g.CrLf = QStringLiteral("\r\n");
-        core::setMainWindowHost(&host);
     }
 
     void TearDown() override
     {
         dialog.reset();
-        auto& workspace = platform::dao::Workspace::Default();
-        if (workspace.InTransaction())
-            platform::resume([&] { workspace.Rollback(); });
-        core::g.ItemRecordset.reset();
-        if (core::g.WorkItemDb)
-            platform::resume([&] { core::g.WorkItemDb->Close(); });
-        core::setMainWindowHost(nullptr);
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
+        WorkDbFixture::TearDown();
         exchange::TranslateOptions::ResetFields();
-        platform::textfile::SetCodePage(QString());
     }
-
-    // Opens `work` as the work database and begins the transaction, as the main window does.
-    void OpenWork()
-    {
-        core::g.WorkItemFile = {work.Folder(), QStringLiteral("Items.mdb")};
-        core::g.WorkItemFileName = work.Path();
-        ASSERT_TRUE(core::OpenItemDatabase(work.Path(), core::g.WorkItemDb));
-        platform::dao::Workspace::Default().BeginTrans();
-    }
-
-    // A file record in the test's folder.
-    core::FileSpec File(const QString& name) const { return {files.Path(), name}; }
-    QString FilePath(const QString& name) const { return files.FilePath(name); }
 
     // A new dialog in a mode, prepared by LoadForm and shown modeless, so that it is driven.
     exchange::TranslateOptions& Open(const QString& mode)
@@ -100,33 +65,6 @@ protected:
         return *dialog;
     }
 
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    static QByteArray Bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // The first value of a query on the work database as the open transaction sees it.
-    static QString Seen(const QString& source, const QString& column)
-    {
-        auto rs = core::g.WorkItemDb->OpenRecordset(source);
-        if (rs->Bof())
-            return QStringLiteral("<no row>");
-        rs->MoveFirst();
-        const QVariant value = rs->Value(column);
-        return value.isNull() ? QStringLiteral("<null>") : value.toString();
-    }
-
-    testsupport::ItemDb work{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}};
-    testsupport::TempDir files;
-    testsupport::ScriptedPrompter prompter; // any unexpected question fails the test
-    FakeHost host;
     std::unique_ptr<exchange::TranslateOptions> dialog;
 };
 

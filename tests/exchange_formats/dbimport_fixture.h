@@ -12,6 +12,7 @@
 #include "platform/dao/dao.h"
 #include "platform/error.h"
 #include "support/itemdb_fixture.h"
+#include "support/program_fixture.h"
 #include "support/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -86,36 +87,15 @@ public:
     }
 };
 
-class DbImportTest : public ::testing::Test {
+class DbImportTest : public testsupport::WorkDbFixture {
 protected:
+    DbImportTest() : WorkDbFixture({QStringLiteral("English")}) {}
+
     void SetUp() override
     {
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
-        auto& g = core::g;
-        g.DefaultWorkspace = &platform::dao::Workspace::Default();
-        g.Language = g.AlternativeLanguage = QStringLiteral("English");
-        g.CrLf = QStringLiteral("\r\n");
-        g.WorkItemFile = core::FileSpec{work.Folder(), QStringLiteral("Items.mdb")};
-        g.WorkItemFileName = work.Path();
-        ASSERT_TRUE(core::OpenItemDatabase(program.Path(), g.ProgramItemDb));
-        ASSERT_TRUE(core::OpenItemDatabase(work.Path(), g.WorkItemDb));
-        g.DefaultWorkspace->BeginTrans();
-    }
-
-    void TearDown() override
-    {
-        auto& workspace = platform::dao::Workspace::Default();
-        if (workspace.InTransaction())
-            platform::resume([&] { workspace.Rollback(); });
-        auto& g = core::g;
-        g.ItemRecordset.reset();
-        if (g.WorkItemDb)
-            platform::resume([&] { g.WorkItemDb->Close(); });
-        if (g.ProgramItemDb)
-            platform::resume([&] { g.ProgramItemDb->Close(); });
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
+        WorkDbFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenProgramDatabase());
+        OpenWork();
     }
 
     // All three kinds ticked, the option given, German from the source database.
@@ -158,11 +138,8 @@ protected:
     // Commits the open transaction, so that plain SQLite sees the written rows.
     static void Commit() { platform::dao::Workspace::Default().CommitTrans(); }
 
-    testsupport::ItemDb program{{QStringLiteral("English")}, QStringLiteral("TranslateItems.mdb")};
-    testsupport::ItemDb work{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}};
     testsupport::ItemDb source{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Spanish")},
                                QStringLiteral("Source.mdb")};
-    testsupport::ScriptedPrompter prompter;
     exchange::ImportTable items{3}, forms{2}, infos{3};
     RecordingProgress progress;
     RecordingResults results;

@@ -24,6 +24,7 @@
 #include "platform/gui/gui.h"
 #include "platform/sys/textfile.h"
 #include "support/itemdb_fixture.h"
+#include "support/program_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -43,15 +44,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace formatstest {
-
-// What the main window offers the formats.
-class FakeHost : public core::MainWindowHost {
-public:
-    QString source = QStringLiteral("English");
-    QStringList deleted;
-    QString SourceLanguage() const override { return source; }
-    void DeleteLanguage(const QString& language) override { deleted << language; }
-};
 
 // Records what a format shows on the two bars.
 class RecordingProgress : public exchange::Progress {
@@ -98,42 +90,8 @@ public:
     bool abandoned = false;
 };
 
-class FormatsTest : public ::testing::Test {
+class FormatsTest : public testsupport::WorkDbFixture {
 protected:
-    void SetUp() override
-    {
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
-        platform::textfile::SetCodePage(QStringLiteral("UTF-8"));
-        core::g.DefaultWorkspace = &platform::dao::Workspace::Default();
-        core::g.Language = core::g.AlternativeLanguage = QStringLiteral("English");
-        core::g.CrLf = QStringLiteral("\r\n");
-        core::setMainWindowHost(&host);
-    }
-
-    void TearDown() override
-    {
-        auto& workspace = platform::dao::Workspace::Default();
-        if (workspace.InTransaction())
-            platform::resume([&] { workspace.Rollback(); });
-        core::g.ItemRecordset.reset();
-        if (core::g.WorkItemDb)
-            platform::resume([&] { core::g.WorkItemDb->Close(); });
-        core::setMainWindowHost(nullptr);
-        core::ResetGlobals();
-        core::ResetRememberedFormKey();
-        platform::textfile::SetCodePage(QString());
-    }
-
-    // Opens `work` as the work database and begins the transaction, as the main window does.
-    void OpenWork()
-    {
-        core::g.WorkItemFile = {work.Folder(), QStringLiteral("Items.mdb")};
-        core::g.WorkItemFileName = work.Path();
-        ASSERT_TRUE(core::OpenItemDatabase(work.Path(), core::g.WorkItemDb));
-        platform::dao::Workspace::Default().BeginTrans();
-    }
-
     // A choice of a file in the test's folder: all kinds ticked, the given option.
     exchange::ExchangeChoice Choice(const QString& fileName, const QString& language, int option = 2) const
     {
@@ -144,46 +102,6 @@ protected:
         return choice;
     }
 
-    static QByteArray Bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // The lines of a file written with CR LF (the last line end gives no line).
-    static QStringList Lines(const QString& path)
-    {
-        QStringList lines = QString::fromUtf8(Bytes(path)).split(QStringLiteral("\r\n"));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-
-    // The first value of a query on the work database as the open transaction sees it;
-    // "<no row>" when there is none, "<null>" for Null.
-    static QString Seen(const QString& source, const QString& column)
-    {
-        auto rs = core::g.WorkItemDb->OpenRecordset(source);
-        if (rs->Bof())
-            return QStringLiteral("<no row>");
-        rs->MoveFirst();
-        const QVariant value = rs->Value(column);
-        return value.isNull() ? QStringLiteral("<null>") : value.toString();
-    }
-
-    static int SeenCount(const QString& table)
-    {
-        auto rs = core::g.WorkItemDb->OpenRecordset(table);
-        if (rs->Bof())
-            return 0;
-        rs->MoveLast();
-        return rs->RecordCount();
-    }
-
-    testsupport::ItemDb work{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}};
-    testsupport::TempDir files;
-    testsupport::ScriptedPrompter prompter; // any unexpected question fails the test
-    FakeHost host;
     RecordingProgress progress;
 };
 

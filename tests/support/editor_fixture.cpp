@@ -11,13 +11,11 @@ namespace testsupport {
 
 void ApplyChoice(const Choice& choice, const ItemDb& work)
 {
-    core::ResetGlobals();
-    core::ResetRememberedFormKey();
+    ProgramFixture::ResetSharedState();
+    ProgramFixture::NameWorkDatabase(work);
     auto& g = core::g;
     g.DefaultWorkspace = &platform::dao::Workspace::Default();
     g.CrLf = QStringLiteral("\r\n");
-    g.WorkItemFile = {work.Folder(), QStringLiteral("Items.mdb")};
-    g.WorkItemFileName = work.Path();
     g.ActualSourceLanguage = choice.source;
     g.ActualDestinationLanguage = choice.destination;
     g.AlternativeLanguage = choice.alternative;
@@ -55,29 +53,17 @@ void EditorFixture::OpenWindowWith(const Choice& choice)
 void EditorFixture::StartUp()
 {
     busyTimeoutBefore_ = platform::dao::Workspace::Default().BusyTimeout();
-    core::ResetGlobals();
-    core::ResetRememberedFormKey();
+    ResetSharedState();
     core::InitGlobals();
+    NameWorkDatabase(work);
     auto& g = core::g;
-    g.WorkItemFile = core::FileSpec{work.Folder(), QStringLiteral("Items.mdb")};
-    g.WorkItemFileName = work.Path();
     ASSERT_TRUE(core::OpenItemDatabase(g.ProgramItemFileName, g.ProgramItemDb)) << g.ProgramItemFileName.toStdString();
 }
 
 void EditorFixture::ShutDown()
 {
-    auto& workspace = platform::dao::Workspace::Default();
-    if (workspace.InTransaction())
-        platform::resume([&] { workspace.Rollback(); });
-    auto& g = core::g;
-    g.ItemRecordset.reset();
-    if (g.WorkItemDb)
-        platform::resume([&] { g.WorkItemDb->Close(); });
-    if (g.ProgramItemDb)
-        platform::resume([&] { g.ProgramItemDb->Close(); });
-    core::ResetGlobals();
-    core::ResetRememberedFormKey();
-    workspace.SetBusyTimeout(busyTimeoutBefore_);
+    CloseDatabases();
+    platform::dao::Workspace::Default().SetBusyTimeout(busyTimeoutBefore_);
 }
 
 } // namespace testsupport

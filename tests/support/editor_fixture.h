@@ -36,6 +36,7 @@
 #include "editor/translate.h"
 #include "support/fake_app.h"
 #include "support/itemdb_fixture.h"
+#include "support/program_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_settings.h"
 
@@ -66,7 +67,8 @@ struct Choice {
 // Resets the shared state and sets it as start-up would, with `work` as the work database.
 void ApplyChoice(const Choice& choice, const ItemDb& work);
 
-class EditorFixture : public ::testing::Test {
+// The guards, `program`, `programFolder` and `work` are ProgramFixture's.
+class EditorFixture : public ProgramFixture {
 protected:
     void SetUp() override { StartUp(); }
     void TearDown() override;
@@ -120,15 +122,9 @@ protected:
     // Rolls back what is open, closes both databases, resets the shared state.
     void ShutDown();
 
-    TempSettings settings;
-    FakeProcessEnd processEnd;
-    ItemDb program{{QStringLiteral("English"), QStringLiteral("German")}, QStringLiteral("TranslateItems.mdb")};
-    FakeProgramFolder programFolder{program.Folder()};
-    ItemDb work{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}};
     std::optional<ItemDb> db;        // MakeDb
     std::optional<ItemDb> programDb; // MakeProgramDb
     int busyTimeout = 5000;          // of the default workspace, for OpenWindowWith
-    ScriptedPrompter prompter;       // any unexpected question fails the test
     std::unique_ptr<editor::Translate> window;
     std::unique_ptr<editor::Translate>& w = window;
 

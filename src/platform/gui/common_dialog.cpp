@@ -23,7 +23,7 @@ void CommonDialog::ShowOpen()
         return;
     }
     if (CancelError)
-        throw Error(32755, "Cancel was selected.");
+        throw Error(err::DialogCancelled, "Cancel was selected.");
 }
 
 // Without a viewer the help call would do nothing visible; the user is told instead.

@@ -16,7 +16,7 @@ Control::Control(Container* parent, QWidget* widget, const QString& name, int in
 {
     if (!parent || !parent->ClientWidget()) {
         delete widget;
-        throw Error(5, "A control needs a container");
+        throw Error(err::InvalidCall, "A control needs a container");
     }
     form_ = parent->OwnerForm();
     link_ = new QObject();
@@ -200,7 +200,7 @@ void Control::SetMouseIcon(const QCursor& cursor)
 void Control::SetFocus()
 {
     if (!Internal::CanTakeFocus(this))
-        throw Error(5, "Invalid procedure call or argument");
+        throw Error(err::InvalidCall, "Invalid procedure call or argument");
     Internal::ChangeFocus(this, true);
 }
 

@@ -118,7 +118,7 @@ void StatusBar::AddPanel(const QString& key, const QString& text, bool spring)
     if (!key.isEmpty()) {
         for (const auto& panel : panels_) {
             if (panel->key.compare(key, Qt::CaseInsensitive) == 0)
-                throw Error(35602, "Key is not unique in collection");
+                throw Error(err::KeyNotUnique, "Key is not unique in collection");
         }
     }
     auto panel = std::make_shared<Panel>();
@@ -155,7 +155,7 @@ auto& FindPanel(Panels& panels, const QString& key)
         if (panel->key.compare(key, Qt::CaseInsensitive) == 0)
             return *panel;
     }
-    throw Error(35601, "Element not found");
+    throw Error(err::ElementNotFound, "Element not found");
 }
 
 } // namespace

@@ -186,7 +186,7 @@ void ListBox::AddItem(const QString& item, int index)
         return;
     }
     if (index < 0 || index > count)
-        throw Error(5, "Invalid procedure call or argument");
+        throw Error(err::InvalidCall, "Invalid procedure call or argument");
     impl.Flush();
     impl.updating = true;
     impl.model.Insert(index, item);
@@ -199,7 +199,7 @@ void ListBox::RemoveItem(int index)
 {
     Impl& impl = *impl_;
     if (index < 0 || index >= static_cast<int>(impl.rows.size()))
-        throw Error(5, "Invalid procedure call or argument");
+        throw Error(err::InvalidCall, "Invalid procedure call or argument");
     impl.Flush();
     impl.updating = true;
     impl.model.Remove(index);
@@ -371,7 +371,7 @@ void ComboBox::AddItem(const QString& item, int index)
     auto* combo = static_cast<QComboBox*>(widget_.data());
     const int count = combo->count();
     if (index < -1 || index > count)
-        throw Error(5, "Invalid procedure call or argument");
+        throw Error(err::InvalidCall, "Invalid procedure call or argument");
     const QString editText = combo->currentText();
     updating_ = true;
     holdChange_ = true;
@@ -391,7 +391,7 @@ void ComboBox::RemoveItem(int index)
 {
     auto* combo = static_cast<QComboBox*>(widget_.data());
     if (index < 0 || index >= combo->count())
-        throw Error(5, "Invalid procedure call or argument");
+        throw Error(err::InvalidCall, "Invalid procedure call or argument");
     const QString editText = combo->currentText();
     updating_ = true;
     holdChange_ = true;
@@ -469,7 +469,7 @@ void ComboBox::SetText(const QString& text)
     if (found < 0)
         found = combo->findText(text, Qt::MatchFixedString);
     if (found < 0)
-        throw Error(383, "'Text' property is read-only");
+        throw Error(err::ReadOnlyProperty, "'Text' property is read-only");
     SetListIndex(found);
 }
 

@@ -30,12 +30,12 @@ void ReportHandlerError(int number, const QString& description)
 
 void ThrowInvalidValue()
 {
-    throw Error(380, "Invalid property value");
+    throw Error(err::InvalidPropertyValue, "Invalid property value");
 }
 
 void ThrowBadIndex()
 {
-    throw Error(381, "Invalid property array index");
+    throw Error(err::InvalidPropertyIndex, "Invalid property array index");
 }
 
 void CheckFinite(double v)

@@ -442,7 +442,7 @@ void Grid::SetFixedCols(int n)
 QString Grid::TextMatrix(int row, int col) const
 {
     if (row < 0 || row >= impl_->rows || col < 0 || col >= impl_->cols)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     return impl_->Cell(row, col);
 }
 
@@ -450,7 +450,7 @@ void Grid::SetTextMatrix(int row, int col, const QString& text)
 {
     Impl& impl = *impl_;
     if (row < 0 || row >= impl.rows || col < 0 || col >= impl.cols)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     impl.Cell(row, col) = text;
     if (row < fixedRows_ && col < fixedCols_)
         impl.corner = text;
@@ -462,7 +462,7 @@ double Grid::ColWidth(int col) const
 {
     const Impl& impl = *impl_;
     if (col < 0 || col >= impl.cols)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     const_cast<Grid*>(this)->Flush();
     const auto* table = static_cast<const QTableView*>(widget_.data());
     const int pixels = col < fixedCols_ ? table->verticalHeader()->width()
@@ -474,7 +474,7 @@ void Grid::SetColWidth(int col, double twips)
 {
     Impl& impl = *impl_;
     if (col < 0 || col >= impl.cols)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     CheckFinite(twips);
     if (twips < 0 && twips != -1)
         ThrowInvalidValue();
@@ -502,7 +502,7 @@ double Grid::RowHeight(int row) const
 {
     const Impl& impl = *impl_;
     if (row < 0 || row >= impl.rows)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     const_cast<Grid*>(this)->Flush();
     const auto* table = static_cast<const QTableView*>(widget_.data());
     const int pixels = row < fixedRows_ ? table->horizontalHeader()->height()
@@ -514,7 +514,7 @@ void Grid::SetRowHeight(int row, double twips)
 {
     Impl& impl = *impl_;
     if (row < 0 || row >= impl.rows)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     CheckFinite(twips);
     if (twips < 0 && twips != -1)
         ThrowInvalidValue();
@@ -563,7 +563,7 @@ void Grid::SetAllowUserResizing(int v)
 int Grid::ColAlignment(int col) const
 {
     if (col < 0 || col >= impl_->cols)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     return impl_->colAlignments[static_cast<size_t>(col)];
 }
 
@@ -571,7 +571,7 @@ void Grid::SetColAlignment(int col, int alignment)
 {
     Impl& impl = *impl_;
     if (col < 0 || col >= impl.cols)
-        throw Error(381, "Subscript out of range");
+        throw Error(err::InvalidPropertyIndex, "Subscript out of range");
     if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
         ThrowInvalidValue();
     impl.colAlignments[static_cast<size_t>(col)] = alignment;

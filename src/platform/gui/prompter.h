@@ -55,7 +55,7 @@ public:
     // chosen filter.
     virtual bool OpenFile(FileDialogRequest& request) = 0;
     // Shows a form modal and returns when it is hidden or unloaded; a form that is shown
-    // already throws platform::Error(400).
+    // already throws platform::Error(err::FormAlreadyShown).
     virtual void ShowModal(Form& form) = 0;
     // Opens a help file with the desktop's viewer; false when that is impossible.
     virtual bool OpenHelp(const QString& path) = 0;
@@ -92,7 +92,7 @@ public:
     QString HelpFile;
     int HelpCommand = 0;
 
-    // Cancel throws platform::Error(32755, "Cancel was selected.") when CancelError is set.
+    // Cancel throws platform::Error(err::DialogCancelled, "Cancel was selected.") when CancelError is set.
     void ShowOpen();
     // Opens HelpFile through the prompter's OpenHelp (HelpCommand is not looked at: the
     // viewer shows the file from its start); a missing file or no viewer shows a clear

@@ -187,7 +187,7 @@ bool QtPrompter::OpenFile(FileDialogRequest& request)
 void QtPrompter::ShowModal(Form& form)
 {
     if (form.Visible())
-        throw Error(400, "Form already displayed; can't show modally");
+        throw Error(err::FormAlreadyShown, "Form already displayed; can't show modally");
     QPointer<QWidget> window = form.Window();
     window->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;

@@ -39,10 +39,10 @@ QPrinter& QtPrinter::printer() const
 {
     if (!printer_) {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            throw Error(482, QStringLiteral("No printer can be used before the application has started."));
+            throw Error(err::PrinterError, QStringLiteral("No printer can be used before the application has started."));
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            throw Error(482, QStringLiteral("No printer is installed."));
+            throw Error(err::PrinterError, QStringLiteral("No printer is installed."));
         printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
     return *printer_;
@@ -73,7 +73,7 @@ void QtPrinter::beginDocument()
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&p)) {
         painter_.reset();
-        throw Error(482, QStringLiteral("The printer \"%1\" cannot start a document.").arg(p.printerName()));
+        throw Error(err::PrinterError, QStringLiteral("The printer \"%1\" cannot start a document.").arg(p.printerName()));
     }
     y_ = 0;
 }
@@ -92,7 +92,7 @@ void QtPrinter::Print(const QString& line)
     for (const QString& piece : pieces) {
         if (y_ > 0 && y_ + metrics.height() > pageHeight) {
             if (!p.newPage())
-                throw Error(482, QStringLiteral("The printer \"%1\" cannot start a new page.").arg(p.printerName()));
+                throw Error(err::PrinterError, QStringLiteral("The printer \"%1\" cannot start a new page.").arg(p.printerName()));
             y_ = 0;
         }
         if (!piece.isEmpty())
@@ -112,7 +112,7 @@ void QtPrinter::EndDoc()
     const bool sent = painter_->end();
     painter_.reset();
     if (!sent)
-        throw Error(482, QStringLiteral("The document could not be sent to the printer."));
+        throw Error(err::PrinterError, QStringLiteral("The document could not be sent to the printer."));
 }
 
 Printer& CurrentPrinter()

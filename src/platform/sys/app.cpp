@@ -138,7 +138,7 @@ void ChangeDirectory(const QString& folder)
     const QByteArray native = QFile::encodeName(folder);
     if (folder.isEmpty() || ::chdir(native.constData()) != 0) {
         const int err = folder.isEmpty() ? ENOENT : errno;
-        throw Error(76, QStringLiteral("The folder \"%1\" cannot be made the current folder: %2")
+        throw Error(err::PathNotFound, QStringLiteral("The folder \"%1\" cannot be made the current folder: %2")
                             .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
     }
 }

@@ -103,15 +103,15 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value)
 {
     if (appName.isEmpty() || section.isEmpty() || key.isEmpty())
-        throw Error(5, QStringLiteral("A setting needs an application name, a section and a key."));
+        throw Error(err::InvalidCall, QStringLiteral("A setting needs an application name, a section and a key."));
     const QString file = StoreFile(appName);
     QSettings store(file, QSettings::IniFormat);
     if (store.status() != QSettings::NoError)
-        throw Error(75, QStringLiteral("The settings file \"%1\" cannot be read.").arg(file));
+        throw Error(err::PathFileAccess, QStringLiteral("The settings file \"%1\" cannot be read.").arg(file));
     store.setValue(settingKey(section, key), value);
     store.sync();
     if (store.status() != QSettings::NoError)
-        throw Error(75, QStringLiteral("The setting %1/%2 cannot be written to \"%3\".").arg(section, key, file));
+        throw Error(err::PathFileAccess, QStringLiteral("The setting %1/%2 cannot be written to \"%3\".").arg(section, key, file));
 }
 
 } // namespace platform::settings

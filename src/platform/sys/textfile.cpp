@@ -42,7 +42,7 @@ public:
     {
         cd_ = iconv_open(to.toLatin1().constData(), from.toLatin1().constData());
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw Error(5, QStringLiteral("The code page %1 cannot be converted.").arg(to == QLatin1String(utf32Native) ? from : to));
+            throw Error(err::InvalidCall, QStringLiteral("The code page %1 cannot be converted.").arg(to == QLatin1String(utf32Native) ? from : to));
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
@@ -113,7 +113,7 @@ struct TextFile::Impl {
         buffer.resize(bufferSize);
         const qint64 n = file.read(buffer.data(), bufferSize);
         if (n < 0)
-            throw Error(57, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
         buffer.resize(n);
         if (n == 0)
             exhausted = true;
@@ -225,16 +225,16 @@ TextFile::TextFile(const QString& path, Mode mode) : impl_(std::make_unique<Impl
     f.file.setFileName(path);
     if (mode == Input) {
         if (QFileInfo(path).isDir())
-            throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for reading: it is a folder.").arg(path));
+            throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for reading: it is a folder.").arg(path));
         if (!f.file.open(QIODevice::ReadOnly))
-            throw Error(53, QStringLiteral("The file \"%1\" cannot be opened for reading: %2").arg(path, f.file.errorString()));
+            throw Error(err::FileNotFound, QStringLiteral("The file \"%1\" cannot be opened for reading: %2").arg(path, f.file.errorString()));
     } else if (mode == Replace) {
         f.replacement = std::make_unique<QSaveFile>(path);
         if (!f.replacement->open(QIODevice::WriteOnly))
-            throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.replacement->errorString()));
+            throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.replacement->errorString()));
     } else {
         if (!f.file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(75, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.file.errorString()));
+            throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.file.errorString()));
     }
     f.open = true;
 }
@@ -251,21 +251,21 @@ void TextFile::Write(const QString& text, bool newline)
 {
     Impl& f = *impl_;
     if (!f.open || f.mode == Input)
-        throw Error(54, QStringLiteral("The file \"%1\" is not open for writing.").arg(f.path));
+        throw Error(err::BadFileMode, QStringLiteral("The file \"%1\" is not open for writing.").arg(f.path));
     QByteArray bytes = f.encode(text, f.unmappable);
     if (newline)
         bytes += "\r\n";
     if (f.device().write(bytes) != bytes.size())
-        throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.device().errorString()));
+        throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.device().errorString()));
 }
 
 QString TextFile::ReadLine()
 {
     Impl& f = *impl_;
     if (!f.open || f.mode != Input)
-        throw Error(54, QStringLiteral("The file \"%1\" is not open for reading.").arg(f.path));
+        throw Error(err::BadFileMode, QStringLiteral("The file \"%1\" is not open for reading.").arg(f.path));
     if (!f.fill())
-        throw Error(62, QStringLiteral("Reading past the end of the file \"%1\".").arg(f.path));
+        throw Error(err::InputPastEnd, QStringLiteral("Reading past the end of the file \"%1\".").arg(f.path));
     QByteArray line;
     for (;;) {
         const qsizetype cr = f.buffer.indexOf('\r', f.pos);
@@ -307,14 +307,14 @@ void TextFile::Close()
     f.open = false;
     if (f.replacement) {
         if (!f.replacement->commit())
-            throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.replacement->errorString()));
+            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.replacement->errorString()));
         return;
     }
     const bool flushed = f.mode == Output ? f.file.flush() : true;
     const QString reason = f.file.errorString();
     f.file.close();
     if (!flushed)
-        throw Error(57, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, reason));
+        throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, reason));
 }
 
 QString TextFile::LineEnd() const
