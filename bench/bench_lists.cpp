@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -122,26 +121,8 @@ double RefreshOnce(editor::Translate& w)
 
 sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().work, false, true); }
 
-struct Result {
-    double ours = 0;
-    double raw = 0;
-    int runs = 0;
-    int rows = 0;
-};
-std::map<std::string, Result> results;
-
-void Report(benchmark::State& state, const std::string& name, double ours, double raw, int rows)
-{
-    Result& r = results[name];
-    r.ours += ours;
-    r.raw += raw;
-    r.rows = rows;
-    ++r.runs;
-    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
-    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
-    state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
-    state.counters["rows"] = benchmark::Counter(rows);
-}
+bench::Ratios ratios;
+int listedRows[2] = {0, 0}; // all forms, one form
 
 const char* const kAllSql = "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
                             "ORDER BY German COLLATE ZAV_UNICASE, rowid";
@@ -150,6 +131,7 @@ const char* const kOneSql = "SELECT rowid, Forms, Reference, English, German, Fr
 
 void AllForms(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "AllForms");
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     long long sink = 0;
@@ -162,7 +144,9 @@ void AllForms(benchmark::State& state)
             r = bench::WalkRawStatement(raw, kAllSql, QString(), sink);
         rawFirst = !rawFirst;
         state.SetIterationTime(ours);
-        Report(state, "AllForms", ours, r, w.lstDestination->ListCount());
+        run.Add(ours, r);
+        listedRows[0] = w.lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[0]);
     }
     benchmark::DoNotOptimize(sink);
     sqlite3_close(raw);
@@ -170,6 +154,7 @@ void AllForms(benchmark::State& state)
 
 void OneForm(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "OneForm");
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     long long sink = 0;
@@ -182,7 +167,9 @@ void OneForm(benchmark::State& state)
             r = bench::WalkRawStatement(raw, kOneSql, kForm, sink);
         rawFirst = !rawFirst;
         state.SetIterationTime(ours);
-        Report(state, "OneForm", ours, r, w.lstDestination->ListCount());
+        run.Add(ours, r);
+        listedRows[1] = w.lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[1]);
     }
     benchmark::DoNotOptimize(sink);
     sqlite3_close(raw);
@@ -240,17 +227,13 @@ int main(int argc, char** argv)
     SelectLast();
 
     std::printf("\nSummary (the main window's list refresh against raw SQLite, same run):\n");
-    if (results.count("AllForms")) {
-        const Result& r = results["AllForms"];
-        const double ratio = r.ours / r.raw;
-        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)\n", r.rows,
-                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 1.5 ? "met" : "MISSED");
+    if (const bench::Ratios::Sums* r = ratios.Find("AllForms")) {
+        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)\n", listedRows[0],
+                    r->OursMs(), r->RawMs(), r->Ratio(), r->Ratio() <= 1.5 ? "met" : "MISSED");
     }
-    if (results.count("OneForm")) {
-        const Result& r = results["OneForm"];
-        const double ms = r.ours * 1000 / r.runs;
-        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)\n", r.rows, ms,
-                    r.raw * 1000 / r.runs, r.ours / r.raw, ms < 5 ? "met" : "MISSED");
+    if (const bench::Ratios::Sums* r = ratios.Find("OneForm")) {
+        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)\n", listedRows[1],
+                    r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED");
     }
     const Setup& s = Data();
     const double lists = s.heapAllForms - s.heapOneForm;
