@@ -1,8 +1,9 @@
 // The main window's list refresh beside raw SQLite walking the same query, in the same run,
 // on the generated database (100,000 screen texts, 500 forms, 5 languages):
 //   AllForms: RefreshLists with "ALL FORMS" selected: the query ordered by the destination
-//             language, the walk, both lists and the row model filled, the panels set.
-//   OneForm:  RefreshLists with one form of 200 rows selected.
+//             language, the walk, both lists and the row model filled, the panels set; then
+//             the pass of the event loop in which the views take the rows and paint them.
+//   OneForm:  the same with one form of 200 rows selected.
 //   Raw:      the statement the engine stand-in runs for that query (same ordering collation),
 //             stepped to the end, the five fields the loader uses read as text.
 // Each reports ours_ms, raw_ms and ratio = ours / raw; the two sides take turns at running
@@ -110,13 +111,16 @@ void SelectForm(editor::Translate& w, const QString& key)
     core::g.UpdatingControls = false;
 }
 
-double RefreshOnce(editor::Translate& w)
+// What the user waits for: the refresh, and the lists shown, which the views take and paint
+// in the pass of the event loop that follows it. `load` gets the refresh alone.
+double RefreshOnce(editor::Translate& w, double* load = nullptr)
 {
     const auto start = Clock::now();
     w.RefreshLists();
-    const double seconds = Seconds(start);
-    QApplication::processEvents(); // the views take the appended rows, outside the timing
-    return seconds;
+    if (load)
+        *load = Seconds(start);
+    QApplication::processEvents();
+    return Seconds(start);
 }
 
 sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().work, false, true); }
@@ -139,12 +143,14 @@ void AllForms(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         double r = rawFirst ? bench::WalkRawStatement(raw, kAllSql, QString(), sink) : 0;
-        const double ours = RefreshOnce(w);
+        double load = 0;
+        const double ours = RefreshOnce(w, &load);
         if (!rawFirst)
             r = bench::WalkRawStatement(raw, kAllSql, QString(), sink);
         rawFirst = !rawFirst;
         state.SetIterationTime(ours);
         run.Add(ours, r);
+        run.AddPart("load", load);
         listedRows[0] = w.lstDestination->ListCount();
         state.counters["rows"] = benchmark::Counter(listedRows[0]);
     }
@@ -162,12 +168,14 @@ void OneForm(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         double r = rawFirst ? bench::WalkRawStatement(raw, kOneSql, kForm, sink) : 0;
-        const double ours = RefreshOnce(w);
+        double load = 0;
+        const double ours = RefreshOnce(w, &load);
         if (!rawFirst)
             r = bench::WalkRawStatement(raw, kOneSql, kForm, sink);
         rawFirst = !rawFirst;
         state.SetIterationTime(ours);
         run.Add(ours, r);
+        run.AddPart("load", load);
         listedRows[1] = w.lstDestination->ListCount();
         state.counters["rows"] = benchmark::Counter(listedRows[1]);
     }
@@ -228,12 +236,14 @@ int main(int argc, char** argv)
 
     std::printf("\nSummary (the main window's list refresh against raw SQLite, same run):\n");
     if (const bench::Ratios::Sums* r = ratios.Find("AllForms")) {
-        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)\n", listedRows[0],
-                    r->OursMs(), r->RawMs(), r->Ratio(), r->Ratio() <= 1.5 ? "met" : "MISSED");
+        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)"
+                    "  (refresh alone %.1f ms)\n",
+                    listedRows[0], r->OursMs(), r->RawMs(), r->Ratio(), r->Ratio() <= 1.5 ? "met" : "MISSED", r->PartMs("load"));
     }
     if (const bench::Ratios::Sums* r = ratios.Find("OneForm")) {
-        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)\n", listedRows[1],
-                    r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED");
+        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)"
+                    "  (refresh alone %.2f ms)\n",
+                    listedRows[1], r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED", r->PartMs("load"));
     }
     const Setup& s = Data();
     const double lists = s.heapAllForms - s.heapOneForm;
