@@ -6,8 +6,8 @@
 //   Update: 10,000 times "select German from ItemTable where Forms = q(f) and Reference = q(r)
 //           order by German", edit the first row, set German, update, close; one transaction.
 //           The raw side runs the generated select and an update by rowid.
-// The two sides take turns at running first. Each benchmark reports dao_ms, raw_ms and
-// ratio = dao / raw; a summary follows at the end. Targets: Walk <= 1.15, Update <= 1.3.
+// The two sides take turns at running first. Each benchmark reports ours_ms (the stand-in),
+// raw_ms and ratio = ours / raw; a summary follows at the end. Targets: Walk <= 1.15, Update <= 1.3.
 
 #include "bench_data.h"
 
@@ -22,9 +22,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
+#include <utility>
 
 namespace {
 
@@ -60,25 +59,7 @@ QString Quote(const QString& value)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-struct Result {
-    double dao = 0;
-    double raw = 0;
-    double rawNocase = 0;
-    int runs = 0;
-};
-std::map<std::string, Result> results;
-
-void Report(benchmark::State& state, const char* name, double daoSeconds, double rawSeconds, double rawNocaseSeconds = 0)
-{
-    Result& r = results[name];
-    r.dao += daoSeconds;
-    r.raw += rawSeconds;
-    r.rawNocase += rawNocaseSeconds;
-    ++r.runs;
-    state.counters["dao_ms"] = benchmark::Counter(r.dao * 1000 / r.runs);
-    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
-    state.counters["ratio"] = benchmark::Counter(r.dao / r.raw);
-}
+bench::Ratios ratios;
 
 // The statement the stand-in makes of "select * from ItemTable order by English".
 const char* const kWalkSql = "SELECT rowid, * FROM \"ItemTable\" ORDER BY \"English\" COLLATE ZAV_UNICASE";
@@ -122,6 +103,7 @@ double WalkDao(platform::dao::Database& db, long long& sink)
 
 void Walk(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "Walk");
     sqlite3* raw = OpenRaw();
     auto dao = platform::dao::Workspace::Default().OpenDatabase(Data().dao);
     long long sink = 0;
@@ -138,7 +120,8 @@ void Walk(benchmark::State& state)
         rawFirst = !rawFirst;
         const double n = WalkRaw(raw, kWalkNocaseSql, sink);
         state.SetIterationTime(d);
-        Report(state, "Walk", d, r, n);
+        run.Add(d, r);
+        run.AddPart("nocase", n);
     }
     benchmark::DoNotOptimize(sink);
     dao->Close();
@@ -205,6 +188,7 @@ double UpdateDao(platform::dao::Database& db, const std::vector<bench::Key>& key
 
 void Update(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "Update");
     const std::vector<bench::Key> keys = bench::SampleKeys(kUpdates);
     sqlite3* raw = OpenRaw();
     auto dao = platform::dao::Workspace::Default().OpenDatabase(Data().dao);
@@ -220,7 +204,7 @@ void Update(benchmark::State& state)
             r = UpdateRaw(raw, keys, round);
         }
         state.SetIterationTime(d);
-        Report(state, "Update", d, r);
+        run.Add(d, r);
     }
     dao->Close();
     sqlite3_close(raw);
@@ -237,16 +221,16 @@ int main(int argc, char** argv)
     if (!bench::RunBenchmarks(argc, argv))
         return 1;
 
-    const std::map<std::string, double> targets{{"Walk", 1.15}, {"Update", 1.3}};
     std::printf("\nSummary (stand-in against raw SQLite running the same statements, same run):\n");
-    for (const auto& [name, r] : results) {
-        const double ratio = r.dao / r.raw;
-        const double target = targets.at(name);
-        std::printf("  %-7s dao %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= %.2f: %s)\n", name.c_str(), r.dao * 1000 / r.runs,
-                    r.raw * 1000 / r.runs, ratio, target, ratio <= target ? "met" : "MISSED");
-        if (r.rawNocase > 0)
-            std::printf("          raw ordered by NOCASE %8.1f ms: the ordering collation costs %.2f x\n", r.rawNocase * 1000 / r.runs,
-                        r.raw / r.rawNocase);
+    for (const auto& [name, target] : {std::pair{"Walk", 1.15}, std::pair{"Update", 1.3}}) {
+        const bench::Ratios::Sums* r = ratios.Find(name);
+        if (!r)
+            continue;
+        std::printf("  %-7s dao %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= %.2f: %s)\n", name, r->OursMs(), r->RawMs(),
+                    r->Ratio(), target, r->Ratio() <= target ? "met" : "MISSED");
+        if (const double nocase = r->PartMs("nocase"); nocase > 0)
+            std::printf("          raw ordered by NOCASE %8.1f ms: the ordering collation costs %.2f x\n", nocase,
+                        r->RawMs() / nocase);
     }
     return 0;
 }

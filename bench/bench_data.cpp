@@ -164,6 +164,38 @@ double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long l
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Ratios::Sums::PartMs(const std::string& part) const
+{
+    const auto found = parts.find(part);
+    return found != parts.end() && runs ? found->second * 1000 / runs : 0;
+}
+
+void Ratios::Run::Add(double ours, double raw)
+{
+    for (Sums* sums : {&run_, &total_}) {
+        sums->ours += ours;
+        sums->raw += raw;
+        ++sums->runs;
+    }
+    state_.counters["ours_ms"] = benchmark::Counter(run_.OursMs());
+    if (run_.raw > 0) {
+        state_.counters["raw_ms"] = benchmark::Counter(run_.RawMs());
+        state_.counters["ratio"] = benchmark::Counter(run_.Ratio());
+    }
+}
+
+void Ratios::Run::AddPart(const std::string& part, double seconds)
+{
+    run_.parts[part] += seconds;
+    total_.parts[part] += seconds;
+}
+
+const Ratios::Sums* Ratios::Find(const std::string& name) const
+{
+    const auto found = sums_.find(name);
+    return found != sums_.end() && found->second.runs > 0 ? &found->second : nullptr;
+}
+
 bool RunBenchmarks(int& argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

@@ -12,7 +12,13 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <string>
 #include <vector>
+
+namespace benchmark {
+class State;
+}
 
 namespace bench {
 
@@ -46,6 +52,57 @@ sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation
 // Steps a raw statement to its end, reading columns 1 to 5 as text (Forms, Reference and three
 // languages); a non-empty `key` is bound to ?1. Returns the seconds it took.
 double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long long& sink);
+
+// The timings of a program's benchmarks beside their raw baselines, summed per name over all
+// runs for the summary at the end. Each benchmark function starts a Run; its counters ours_ms,
+// raw_ms (the baseline the ratio is taken against) and ratio = ours / raw are the means of that
+// run's iterations, so repetitions report each their own.
+//
+//   bench::Ratios ratios;
+//   void Walk(benchmark::State& state)
+//   {
+//       bench::Ratios::Run run = ratios.Start(state, "Walk");
+//       for (auto _ : state) { ...; run.Add(ours, raw); }
+//   }
+//   if (const bench::Ratios::Sums* walk = ratios.Find("Walk")) std::printf(..., walk->Ratio());
+class Ratios {
+public:
+    // Seconds summed over the iterations; parts are further baselines or pieces of one, named
+    // for the summary (the raw walk inside a floor, a second collation, ...).
+    struct Sums {
+        double ours = 0;
+        double raw = 0;
+        std::map<std::string, double> parts;
+        int runs = 0;
+
+        double OursMs() const { return runs ? ours * 1000 / runs : 0; }
+        double RawMs() const { return runs ? raw * 1000 / runs : 0; }
+        double PartMs(const std::string& part) const;
+        double Ratio() const { return raw > 0 ? ours / raw : 0; }
+    };
+
+    class Run {
+    public:
+        // One iteration: our time and the raw baseline's, in seconds; a baseline of 0 is none
+        // (then only ours_ms is set).
+        void Add(double ours, double raw);
+        void AddPart(const std::string& part, double seconds);
+
+    private:
+        friend class Ratios;
+        Run(benchmark::State& state, Sums& total) : state_(state), total_(total) {}
+        benchmark::State& state_;
+        Sums& total_;
+        Sums run_;
+    };
+
+    Run Start(benchmark::State& state, const std::string& name) { return Run(state, sums_[name]); }
+    // The sums of every run under that name; null when none ran (filtered out).
+    const Sums* Find(const std::string& name) const;
+
+private:
+    std::map<std::string, Sums> sums_;
+};
 
 // Runs the registered benchmarks (Google Benchmark's own flags apply); false when the
 // command line holds an argument it does not know.

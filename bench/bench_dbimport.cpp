@@ -34,9 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -208,28 +206,11 @@ double RawWrite(const std::vector<Selected>& selected)
     return seconds;
 }
 
-struct Result {
-    double ours = 0;
-    double raw = 0;
-    int runs = 0;
-};
-std::map<std::string, Result> results;
-
-void Report(benchmark::State& state, const std::string& name, double ours, double raw)
-{
-    Result& r = results[name];
-    r.ours += ours;
-    r.raw += raw;
-    ++r.runs;
-    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
-    if (raw > 0) {
-        state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
-        state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
-    }
-}
+bench::Ratios ratios;
 
 void Preview(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "Preview");
     Setup& s = Data();
     KeptProgress progress;
     KeptResults found;
@@ -242,12 +223,13 @@ void Preview(benchmark::State& state)
         state.SetIterationTime(ours);
         if (found.count != 100000 || raw.size() != 100000)
             state.SkipWithError("the preview did not select every row");
-        Report(state, "Preview", ours, r);
+        run.Add(ours, r);
     }
 }
 
 void Write(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "Write");
     Setup& s = Data();
     KeptProgress progress;
     KeptResults found;
@@ -265,12 +247,13 @@ void Write(benchmark::State& state)
             state.SkipWithError("the write step did not write every row");
         workspace.Rollback(); // the main window's No at closing; not timed
         workspace.BeginTrans();
-        Report(state, "Write", ours, r);
+        run.Add(ours, r);
     }
 }
 
 void Viewer(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "Viewer");
     Setup& s = Data();
     if (s.items.Rows() != 100000) {
         KeptProgress progress;
@@ -291,7 +274,7 @@ void Viewer(benchmark::State& state)
             state.SkipWithError("the viewer does not show every row");
         viewer.Command_Click(0);
         viewer.Unload();
-        Report(state, "Viewer", ours, 0);
+        run.Add(ours, 0); // no raw baseline: a time target
     }
 }
 
@@ -311,16 +294,14 @@ int main(int argc, char** argv)
 
     std::printf("\nSummary (against raw SQLite doing the same look-ups and writes, same run):\n");
     for (const char* name : {"Preview", "Write"}) {
-        if (!results.count(name))
+        const bench::Ratios::Sums* r = ratios.Find(name);
+        if (!r)
             continue;
-        const Result& r = results[name];
-        const double ratio = r.ours / r.raw;
-        std::printf("  %-8s ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", name,
-                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 3.0 ? "met" : "MISSED");
+        std::printf("  %-8s ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", name, r->OursMs(), r->RawMs(),
+                    r->Ratio(), r->Ratio() <= 3.0 ? "met" : "MISSED");
     }
-    if (results.count("Viewer")) {
-        const Result& r = results["Viewer"];
-        const double ms = r.ours * 1000 / r.runs;
+    if (const bench::Ratios::Sums* r = ratios.Find("Viewer")) {
+        const double ms = r->OursMs();
         std::printf("  viewer on 100,000 rows opened in %.1f ms  (target < 1000 ms: %s)\n", ms,
                     ms < 1000 ? "met" : "MISSED");
     }

@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,23 +96,7 @@ exchange::ExchangeChoice Choice(const QString& file, int option)
     return choice;
 }
 
-struct Result {
-    double ours = 0;
-    double raw = 0;
-    int runs = 0;
-};
-std::map<std::string, Result> results;
-
-void Report(benchmark::State& state, const std::string& name, double ours, double raw)
-{
-    Result& r = results[name];
-    r.ours += ours;
-    r.raw += raw;
-    ++r.runs;
-    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
-    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
-    state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
-}
+bench::Ratios ratios;
 
 std::vector<std::string> RawForms(sqlite3* db)
 {
@@ -283,6 +266,7 @@ double RawExportCsv(const QString& file)
 
 void ExportAscii(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "ExportAscii");
     Setup& s = Data();
     exchange::NoProgress progress;
     for (auto _ : state) {
@@ -293,12 +277,13 @@ void ExportAscii(benchmark::State& state)
         state.SetIterationTime(ours);
         if (!outcome.Ok() || QFile(s.ascii).size() < 100000 * 10)
             state.SkipWithError("the export did not write the file");
-        Report(state, "ExportAscii", ours, raw);
+        run.Add(ours, raw);
     }
 }
 
 void ImportAscii(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "ImportAscii");
     Setup& s = Data();
     exchange::NoProgress progress;
     if (!QFile::exists(s.ascii))
@@ -315,12 +300,13 @@ void ImportAscii(benchmark::State& state)
         platform::dao::Workspace::Default().BeginTrans();
         if (!outcome.Ok() || counts.Items < 90000)
             state.SkipWithError("the import did not store the screen texts");
-        Report(state, "ImportAscii", ours, raw);
+        run.Add(ours, raw);
     }
 }
 
 void ExportCsv(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "ExportCsv");
     Setup& s = Data();
     exchange::NoProgress progress;
     for (auto _ : state) {
@@ -332,7 +318,7 @@ void ExportCsv(benchmark::State& state)
         state.SetIterationTime(ours);
         if (!outcome.Ok() || count < 90000)
             state.SkipWithError("the export did not write the rows");
-        Report(state, "ExportCsv", ours, raw);
+        run.Add(ours, raw);
     }
 }
 
@@ -352,12 +338,11 @@ int main(int argc, char** argv)
 
     std::printf("\nSummary (against raw SQLite and plain C I/O doing the same work, same run):\n");
     for (const char* name : {"ExportAscii", "ImportAscii", "ExportCsv"}) {
-        if (!results.count(name))
+        const bench::Ratios::Sums* r = ratios.Find(name);
+        if (!r)
             continue;
-        const Result& r = results[name];
-        const double ratio = r.ours / r.raw;
-        std::printf("  %-12s ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", name, r.ours * 1000 / r.runs,
-                    r.raw * 1000 / r.runs, ratio, ratio <= 3.0 ? "met" : "MISSED");
+        std::printf("  %-12s ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", name, r->OursMs(), r->RawMs(),
+                    r->Ratio(), r->Ratio() <= 3.0 ? "met" : "MISSED");
     }
     auto& ws = platform::dao::Workspace::Default();
     if (ws.InTransaction())

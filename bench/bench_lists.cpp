@@ -1,8 +1,9 @@
 // The main window's list refresh beside raw SQLite walking the same query, in the same run,
 // on the generated database (100,000 screen texts, 500 forms, 5 languages):
 //   AllForms: RefreshLists with "ALL FORMS" selected: the query ordered by the destination
-//             language, the walk, both lists and the row model filled, the panels set.
-//   OneForm:  RefreshLists with one form of 200 rows selected.
+//             language, the walk, both lists and the row model filled, the panels set; then
+//             the pass of the event loop in which the views take the rows and paint them.
+//   OneForm:  the same with one form of 200 rows selected.
 //   Raw:      the statement the engine stand-in runs for that query (same ordering collation),
 //             stepped to the end, the five fields the loader uses read as text.
 // Each reports ours_ms, raw_ms and ratio = ours / raw; the two sides take turns at running
@@ -33,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -111,37 +111,22 @@ void SelectForm(editor::Translate& w, const QString& key)
     core::g.UpdatingControls = false;
 }
 
-double RefreshOnce(editor::Translate& w)
+// What the user waits for: the refresh, and the lists shown, which the views take and paint
+// in the pass of the event loop that follows it. `load` gets the refresh alone.
+double RefreshOnce(editor::Translate& w, double* load = nullptr)
 {
     const auto start = Clock::now();
     w.RefreshLists();
-    const double seconds = Seconds(start);
-    QApplication::processEvents(); // the views take the appended rows, outside the timing
-    return seconds;
+    if (load)
+        *load = Seconds(start);
+    QApplication::processEvents();
+    return Seconds(start);
 }
 
 sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().work, false, true); }
 
-struct Result {
-    double ours = 0;
-    double raw = 0;
-    int runs = 0;
-    int rows = 0;
-};
-std::map<std::string, Result> results;
-
-void Report(benchmark::State& state, const std::string& name, double ours, double raw, int rows)
-{
-    Result& r = results[name];
-    r.ours += ours;
-    r.raw += raw;
-    r.rows = rows;
-    ++r.runs;
-    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
-    state.counters["raw_ms"] = benchmark::Counter(r.raw * 1000 / r.runs);
-    state.counters["ratio"] = benchmark::Counter(r.ours / r.raw);
-    state.counters["rows"] = benchmark::Counter(rows);
-}
+bench::Ratios ratios;
+int listedRows[2] = {0, 0}; // all forms, one form
 
 const char* const kAllSql = "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
                             "ORDER BY German COLLATE ZAV_UNICASE, rowid";
@@ -150,6 +135,7 @@ const char* const kOneSql = "SELECT rowid, Forms, Reference, English, German, Fr
 
 void AllForms(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "AllForms");
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     long long sink = 0;
@@ -157,12 +143,16 @@ void AllForms(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         double r = rawFirst ? bench::WalkRawStatement(raw, kAllSql, QString(), sink) : 0;
-        const double ours = RefreshOnce(w);
+        double load = 0;
+        const double ours = RefreshOnce(w, &load);
         if (!rawFirst)
             r = bench::WalkRawStatement(raw, kAllSql, QString(), sink);
         rawFirst = !rawFirst;
         state.SetIterationTime(ours);
-        Report(state, "AllForms", ours, r, w.lstDestination->ListCount());
+        run.Add(ours, r);
+        run.AddPart("load", load);
+        listedRows[0] = w.lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[0]);
     }
     benchmark::DoNotOptimize(sink);
     sqlite3_close(raw);
@@ -170,6 +160,7 @@ void AllForms(benchmark::State& state)
 
 void OneForm(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "OneForm");
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     long long sink = 0;
@@ -177,12 +168,16 @@ void OneForm(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         double r = rawFirst ? bench::WalkRawStatement(raw, kOneSql, kForm, sink) : 0;
-        const double ours = RefreshOnce(w);
+        double load = 0;
+        const double ours = RefreshOnce(w, &load);
         if (!rawFirst)
             r = bench::WalkRawStatement(raw, kOneSql, kForm, sink);
         rawFirst = !rawFirst;
         state.SetIterationTime(ours);
-        Report(state, "OneForm", ours, r, w.lstDestination->ListCount());
+        run.Add(ours, r);
+        run.AddPart("load", load);
+        listedRows[1] = w.lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[1]);
     }
     benchmark::DoNotOptimize(sink);
     sqlite3_close(raw);
@@ -240,17 +235,15 @@ int main(int argc, char** argv)
     SelectLast();
 
     std::printf("\nSummary (the main window's list refresh against raw SQLite, same run):\n");
-    if (results.count("AllForms")) {
-        const Result& r = results["AllForms"];
-        const double ratio = r.ours / r.raw;
-        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)\n", r.rows,
-                    r.ours * 1000 / r.runs, r.raw * 1000 / r.runs, ratio, ratio <= 1.5 ? "met" : "MISSED");
+    if (const bench::Ratios::Sums* r = ratios.Find("AllForms")) {
+        std::printf("  all forms  %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)"
+                    "  (refresh alone %.1f ms)\n",
+                    listedRows[0], r->OursMs(), r->RawMs(), r->Ratio(), r->Ratio() <= 1.5 ? "met" : "MISSED", r->PartMs("load"));
     }
-    if (results.count("OneForm")) {
-        const Result& r = results["OneForm"];
-        const double ms = r.ours * 1000 / r.runs;
-        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)\n", r.rows, ms,
-                    r.raw * 1000 / r.runs, r.ours / r.raw, ms < 5 ? "met" : "MISSED");
+    if (const bench::Ratios::Sums* r = ratios.Find("OneForm")) {
+        std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)"
+                    "  (refresh alone %.2f ms)\n",
+                    listedRows[1], r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED", r->PartMs("load"));
     }
     const Setup& s = Data();
     const double lists = s.heapAllForms - s.heapOneForm;

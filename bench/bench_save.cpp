@@ -9,7 +9,7 @@
 //                  of the destination column, as the write-back finds it) and commits.
 //   RawWalk:       a raw walk of the list query that the reload reads.
 // The save must reload, so its floor is the raw updates plus the raw walk. Reported: ours_ms,
-// floor_ms (raw_ms for WriteBack) and ratio = ours / floor. Target: SaveLanguages ratio <= 1.5.
+// raw_ms (for SaveLanguages the floor) and ratio = ours / raw_ms. Target: SaveLanguages ratio <= 1.5.
 // The two sides take turns at running first.
 
 #include "bench_data.h"
@@ -32,9 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -161,25 +159,7 @@ double RawWalk(sqlite3* db, long long& sink)
 
 sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().raw, true, true); }
 
-struct Result {
-    double ours = 0;
-    double raw = 0;
-    double rawWalk = 0;
-    int runs = 0;
-};
-std::map<std::string, Result> results;
-
-void Report(benchmark::State& state, const std::string& name, double ours, double raw, double rawWalk = 0)
-{
-    Result& r = results[name];
-    r.ours += ours;
-    r.raw += raw;
-    r.rawWalk += rawWalk;
-    ++r.runs;
-    state.counters["ours_ms"] = benchmark::Counter(r.ours * 1000 / r.runs);
-    state.counters[rawWalk > 0 ? "floor_ms" : "raw_ms"] = benchmark::Counter((r.raw + r.rawWalk) * 1000 / r.runs);
-    state.counters["ratio"] = benchmark::Counter(r.ours / (r.raw + r.rawWalk));
-}
+bench::Ratios ratios;
 
 bool CheckSaved(const std::vector<Edit>& edits)
 {
@@ -199,6 +179,7 @@ bool CheckSaved(const std::vector<Edit>& edits)
 
 void SaveLanguages(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "SaveLanguages");
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     long long sink = 0;
@@ -222,7 +203,9 @@ void SaveLanguages(benchmark::State& state)
         state.SetIterationTime(ours);
         if (!CheckSaved(edits) || core::g.DataChanged)
             state.SkipWithError("the save did not write the edits");
-        Report(state, "SaveLanguages", ours, r, walk);
+        run.Add(ours, r + walk);
+        run.AddPart("updates", r);
+        run.AddPart("walk", walk);
     }
     benchmark::DoNotOptimize(sink);
     sqlite3_close(raw);
@@ -230,6 +213,7 @@ void SaveLanguages(benchmark::State& state)
 
 void WriteBack(benchmark::State& state)
 {
+    bench::Ratios::Run run = ratios.Start(state, "WriteBack");
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     bool rawFirst = true;
@@ -250,7 +234,7 @@ void WriteBack(benchmark::State& state)
         QApplication::processEvents();
         if (!committed || !CheckSaved(edits))
             state.SkipWithError("the write-back did not commit the edits");
-        Report(state, "WriteBack", ours, r);
+        run.Add(ours, r);
     }
     sqlite3_close(raw);
 }
@@ -269,19 +253,16 @@ int main(int argc, char** argv)
         return 1;
 
     std::printf("\nSummary (the save against raw SQLite doing the same work, same run):\n");
-    if (results.count("SaveLanguages")) {
-        const Result& r = results["SaveLanguages"];
-        const double ratio = r.ours / (r.raw + r.rawWalk);
+    if (const bench::Ratios::Sums* r = ratios.Find("SaveLanguages")) {
         std::printf("  SaveLanguages, reload included  ours %8.1f ms  floor %8.1f ms (raw updates and commit %.1f ms, raw walk "
                     "of the list query %.1f ms)  ratio %.2f  (target <= 1.5: %s)\n",
-                    r.ours * 1000 / r.runs, (r.raw + r.rawWalk) * 1000 / r.runs, r.raw * 1000 / r.runs, r.rawWalk * 1000 / r.runs,
-                    ratio, ratio <= 1.5 ? "met" : "MISSED");
-        std::printf("    against the raw updates alone: ratio %.2f\n", r.ours / r.raw);
+                    r->OursMs(), r->RawMs(), r->PartMs("updates"), r->PartMs("walk"), r->Ratio(),
+                    r->Ratio() <= 1.5 ? "met" : "MISSED");
+        std::printf("    against the raw updates alone: ratio %.2f\n", r->OursMs() / r->PartMs("updates"));
     }
-    if (results.count("WriteBack")) {
-        const Result& r = results["WriteBack"];
-        std::printf("  write-back, stamp and commit    ours %8.1f ms  raw %8.1f ms  ratio %.2f\n", r.ours * 1000 / r.runs,
-                    r.raw * 1000 / r.runs, r.ours / r.raw);
+    if (const bench::Ratios::Sums* r = ratios.Find("WriteBack")) {
+        std::printf("  write-back, stamp and commit    ours %8.1f ms  raw %8.1f ms  ratio %.2f\n", r->OursMs(), r->RawMs(),
+                    r->Ratio());
     }
 
     auto& ws = platform::dao::Workspace::Default();

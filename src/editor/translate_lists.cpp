@@ -127,6 +127,8 @@ void Translate::LoadScreenTexts()
             proTbar->SetMax(count);
             for (auto* list : {&References, &AltTexts, &RowForms, &DeleteMarks, &ChangeMarks})
                 list->Reserve(count);
+            lstSource->Reserve(count);
+            lstDestination->Reserve(count);
 
             while (!rs.Eof()) {
                 ++visited;

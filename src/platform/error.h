@@ -46,6 +46,7 @@ bool resume(F&& step)
 namespace platform::err {
 
 constexpr int InvalidCall = 5;              // "Invalid procedure call or argument"
+constexpr int OutOfMemory = 7;              // "Out of memory"
 constexpr int FileNotFound = 53;            // "File not found"
 constexpr int BadFileMode = 54;             // "Bad file mode"
 constexpr int DeviceIo = 57;                // "Device I/O error"

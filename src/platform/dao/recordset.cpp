@@ -275,6 +275,13 @@ struct Recordset::Impl final : detail::LiveSet {
             conn->Unregister(this);
             conn.reset();
         }
+        // A closed set only answers that it is closed: its row ids (1.6 MB for 100,000 rows)
+        // and values go now, not when the last holder lets go of it.
+        std::vector<Slot>().swap(rows);
+        std::vector<QVariant>().swap(current);
+        std::vector<QVariant>().swap(pending);
+        std::vector<bool>().swap(pendingSet);
+        written.clear();
     }
 
     void Detach() override { Close(); }

@@ -88,6 +88,7 @@ public:
     void AddItem(const QString& item, int index = -1); // -1 appends
     void RemoveItem(int index);
     void Clear(); // ListIndex becomes -1 (no Click)
+    void Reserve(int count); // room for that many rows, so that a long fill does not over-allocate
     int ListCount() const;
     QString List(int index) const; // throws outside 0..ListCount-1
     void SetList(int index, const QString& item);

@@ -10,6 +10,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace platform::gui {
 
@@ -30,11 +32,86 @@ QString OneLine(const QString& text)
     return line;
 }
 
+// The texts of a list box's rows in one buffer, each row a span of it: 100,000 rows are two
+// allocations instead of one per row, which is less than half the memory, and clearing the
+// list frees two blocks instead of 100,000 small ones (which the allocator would otherwise
+// merge at some later request).
+class RowTexts {
+public:
+    int Size() const { return static_cast<int>(spans_.size()); }
+    QString At(int row) const
+    {
+        const Span& span = spans_[static_cast<size_t>(row)];
+        return QString(reinterpret_cast<const QChar*>(chars_.data() + span.offset), span.length);
+    }
+    void Append(const QString& text) { spans_.push_back(Store(text)); }
+    void Insert(int row, const QString& text) { spans_.insert(spans_.begin() + row, Store(text)); }
+    void Remove(int row)
+    {
+        garbage_ += spans_[static_cast<size_t>(row)].length;
+        spans_.erase(spans_.begin() + row);
+        CompactIfWasteful();
+    }
+    void Set(int row, const QString& text)
+    {
+        const Span span = Store(text);
+        garbage_ += spans_[static_cast<size_t>(row)].length;
+        spans_[static_cast<size_t>(row)] = span;
+        CompactIfWasteful();
+    }
+    void Clear()
+    {
+        spans_.clear();
+        chars_.clear();
+        garbage_ = 0;
+    }
+    void Reserve(int rows) { spans_.reserve(static_cast<size_t>(rows)); }
+
+private:
+    struct Span {
+        quint32 offset;
+        qint32 length;
+    };
+
+    Span Store(const QString& text)
+    {
+        const size_t size = chars_.size();
+        const size_t length = static_cast<size_t>(text.size());
+        if (size + length > std::numeric_limits<quint32>::max())
+            throw Error(err::OutOfMemory, "Out of memory");
+        if (size + length > chars_.capacity()) // grow by a quarter: a doubled buffer would waste up to half
+            chars_.reserve(std::max(size + length, size + size / 4 + 1024));
+        chars_.insert(chars_.end(), text.utf16(), text.utf16() + length);
+        return {static_cast<quint32>(size), static_cast<qint32>(length)};
+    }
+
+    // Texts replaced or removed leave their characters behind; once they are the larger part of
+    // the buffer, the live texts move together.
+    void CompactIfWasteful()
+    {
+        if (garbage_ < 4096 || garbage_ * 2 < chars_.size())
+            return;
+        std::vector<char16_t> packed;
+        packed.reserve(chars_.size() - garbage_);
+        for (Span& span : spans_) {
+            const auto from = chars_.begin() + span.offset;
+            span.offset = static_cast<quint32>(packed.size());
+            packed.insert(packed.end(), from, from + span.length);
+        }
+        chars_.swap(packed);
+        garbage_ = 0;
+    }
+
+    std::vector<char16_t> chars_;
+    std::vector<Span> spans_;
+    size_t garbage_ = 0;
+};
+
 // The rows live in the list box; the model shows the first `shown` of them. Appends are
 // announced to the view in one batch, before it paints or is asked about a row.
 class ListModel : public QAbstractListModel {
 public:
-    explicit ListModel(std::vector<QString>* rows) : rows_(rows) {}
+    explicit ListModel(RowTexts* rows) : rows_(rows) {}
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : shown_; }
 
@@ -43,13 +120,13 @@ public:
         if (!index.isValid() || index.row() >= shown_)
             return {};
         if (role == Qt::DisplayRole)
-            return OneLine((*rows_)[static_cast<size_t>(index.row())]);
+            return OneLine(rows_->At(index.row()));
         return {};
     }
 
     void ShowAppended()
     {
-        const int count = static_cast<int>(rows_->size());
+        const int count = rows_->Size();
         if (count <= shown_)
             return;
         beginInsertRows(QModelIndex(), shown_, count - 1);
@@ -60,7 +137,7 @@ public:
     void Insert(int row, const QString& item)
     {
         beginInsertRows(QModelIndex(), row, row);
-        rows_->insert(rows_->begin() + row, item);
+        rows_->Insert(row, item);
         ++shown_;
         endInsertRows();
     }
@@ -68,7 +145,7 @@ public:
     void Remove(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
-        rows_->erase(rows_->begin() + row);
+        rows_->Remove(row);
         --shown_;
         endRemoveRows();
     }
@@ -76,7 +153,7 @@ public:
     void Clear()
     {
         beginResetModel();
-        rows_->clear();
+        rows_->Clear();
         shown_ = 0;
         endResetModel();
     }
@@ -88,14 +165,14 @@ public:
     }
 
 private:
-    std::vector<QString>* rows_;
+    RowTexts* rows_;
     int shown_ = 0;
 };
 
 } // namespace
 
 struct ListBox::Impl {
-    std::vector<QString> rows;
+    RowTexts rows;
     ListModel model{&rows};
     int listIndex = -1;
     bool updating = false;
@@ -175,9 +252,9 @@ void ListBox::Sync()
 void ListBox::AddItem(const QString& item, int index)
 {
     Impl& impl = *impl_;
-    const int count = static_cast<int>(impl.rows.size());
+    const int count = impl.rows.Size();
     if (index == -1 || index == count) {
-        impl.rows.push_back(item);
+        impl.rows.Append(item);
         if (!impl.flushQueued) {
             impl.flushQueued = true;
             QMetaObject::invokeMethod(
@@ -198,7 +275,7 @@ void ListBox::AddItem(const QString& item, int index)
 void ListBox::RemoveItem(int index)
 {
     Impl& impl = *impl_;
-    if (index < 0 || index >= static_cast<int>(impl.rows.size()))
+    if (index < 0 || index >= impl.rows.Size())
         throw Error(err::InvalidCall, "Invalid procedure call or argument");
     impl.Flush();
     impl.updating = true;
@@ -222,23 +299,29 @@ void ListBox::Clear()
     impl.listIndex = -1;
 }
 
+void ListBox::Reserve(int count)
+{
+    if (count > 0)
+        impl_->rows.Reserve(count);
+}
+
 int ListBox::ListCount() const
 {
-    return static_cast<int>(impl_->rows.size());
+    return impl_->rows.Size();
 }
 
 QString ListBox::List(int index) const
 {
     if (index < 0 || index >= ListCount())
         ThrowBadIndex();
-    return impl_->rows[static_cast<size_t>(index)];
+    return impl_->rows.At(index);
 }
 
 void ListBox::SetList(int index, const QString& item)
 {
     if (index < 0 || index >= ListCount())
         ThrowBadIndex();
-    impl_->rows[static_cast<size_t>(index)] = item;
+    impl_->rows.Set(index, item);
     impl_->model.Changed(index);
 }
 
@@ -284,7 +367,7 @@ void ListBox::SetTopIndex(int index)
 QString ListBox::Text() const
 {
     const int index = impl_->listIndex;
-    return index >= 0 && index < ListCount() ? impl_->rows[static_cast<size_t>(index)] : QString();
+    return index >= 0 && index < ListCount() ? impl_->rows.At(index) : QString();
 }
 
 // --- ComboBox -----------------------------------------------------------------------------

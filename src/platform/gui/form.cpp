@@ -589,7 +589,12 @@ void Form::Refresh()
 {
     for (Control* control : impl_->all)
         control->Sync();
-    impl_->window->repaint();
+    // Paints what changed since the last paint now, without letting the event loop run: the
+    // pending layouts first (a status text shown in place of the panels needs its geometry),
+    // then the window's pending update. The rest of the window stands painted in its backing
+    // store already; repainting every control of a big window took longer than a short load.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(impl_->window, QEvent::UpdateRequest);
 }
 
 MenuItem* Form::AddMenu(const QString& name, const QString& caption)

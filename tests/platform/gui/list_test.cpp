@@ -100,6 +100,38 @@ TEST_F(Lists, AddRemoveClearAndReplaceKeepTheSelectionOnItsRow)
     EXPECT_EQ(View()->model()->rowCount(), 1);
 }
 
+// Rows replaced, inserted and removed many times over keep every other row's text exactly,
+// also after the list has packed away the texts it no longer holds; the view shows the same.
+TEST_F(Lists, RowTextsSurviveManyReplacementsInsertsAndRemovals)
+{
+    std::vector<QString> expected;
+    for (int i = 0; i < 300; ++i) {
+        expected.push_back(QStringLiteral("row %1 Äé\u00df").arg(i));
+        list.AddItem(expected.back());
+    }
+    list.AddItem(QString()); // an empty row is a row
+    expected.push_back(QString());
+    for (int round = 0; round < 40; ++round) {
+        for (int i = round % 7; i < int(expected.size()); i += 7) {
+            expected[size_t(i)] = QString(50 + round, QChar(u'a' + round % 26)) + QString::number(i);
+            list.SetList(i, expected[size_t(i)]);
+        }
+        const int at = (round * 37) % int(expected.size());
+        list.AddItem(QStringLiteral("inserted %1").arg(round), at);
+        expected.insert(expected.begin() + at, QStringLiteral("inserted %1").arg(round));
+        list.RemoveItem(int(expected.size()) - 2);
+        expected.erase(expected.end() - 2);
+    }
+    ASSERT_EQ(list.ListCount(), int(expected.size()));
+    list.Refresh();
+    for (int i = 0; i < int(expected.size()); ++i) {
+        ASSERT_EQ(list.List(i), expected[size_t(i)]) << "row " << i;
+        ASSERT_EQ(View()->model()->index(i, 0).data().toString(), expected[size_t(i)]) << "row " << i;
+    }
+    list.SetListIndex(3);
+    EXPECT_EQ(list.Text(), expected[3]);
+}
+
 TEST_F(Lists, TopIndexScrolls)
 {
     for (int i = 0; i < 500; ++i)
