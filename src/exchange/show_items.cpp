@@ -1,5 +1,6 @@
 #include "exchange/show_items.h"
 
+#include "core/errors.h"
 #include "core/itemdb.h"
 #include "core/routines.h"
 #include "platform/error.h"
@@ -94,7 +95,7 @@ ShowItems::~ShowItems() = default;
 CommandButton& ShowItems::Command(int index) const
 {
     if (index < 0 || index > 1)
-        throw platform::Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+        throw platform::Error(core::err::NoControlArrayElement, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
     return *command_[size_t(index)];
 }
 

@@ -3,6 +3,7 @@
 
 #include "exchange/translate_options.h"
 
+#include "core/errors.h"
 #include "core/routines.h"
 #include "platform/error.h"
 
@@ -41,7 +42,7 @@ template <typename T, size_t N>
 T& Element(const std::array<std::unique_ptr<T>, N>& controls, int index)
 {
     if (index < 0 || size_t(index) >= N || !controls[size_t(index)])
-        throw platform::Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+        throw platform::Error(core::err::NoControlArrayElement, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
     return *controls[size_t(index)];
 }
 

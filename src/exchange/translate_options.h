@@ -80,7 +80,7 @@ public:
     bool Abandoned() const override { return closedWhileWorking_; }
     void EnableImport(bool enabled) override;
 
-    // --- controls: control arrays throw platform::Error(340) outside their indexes ------------
+    // --- controls: control arrays throw core::err::NoControlArrayElement outside their indexes ------------
     platform::gui::CommandButton& Command(int index) const;
     platform::gui::Frame& fraTO(int index) const;
     platform::gui::Label& lblTO(int index) const;

@@ -3,6 +3,7 @@
 
 #include "exchange/translate_options.h"
 
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/itemdb.h"
 #include "core/routines.h"
@@ -133,7 +134,7 @@ void TranslateOptions::Command_Click(int index)
         break;
     }
     default:
-        throw platform::Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+        throw platform::Error(core::err::NoControlArrayElement, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
     }
 }
 

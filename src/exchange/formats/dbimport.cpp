@@ -2,6 +2,7 @@
 
 #include "exchange/formats/dbimport.h"
 
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
@@ -26,7 +27,7 @@ void ImportTable::Redim(int fields, int rows)
 void ImportTable::Cut(int rows)
 {
     if (rows < 1 || rows > rows_)
-        throw platform::Error(9, QStringLiteral("Subscript out of range"));
+        throw platform::Error(core::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     rows_ = rows;
     cells_.resize(static_cast<size_t>(fields_) * static_cast<size_t>(rows_));
     cells_.shrink_to_fit();
@@ -35,7 +36,7 @@ void ImportTable::Cut(int rows)
 size_t ImportTable::Position(int field, int row) const
 {
     if (field < 1 || field > fields_ || row < 1 || row > rows_)
-        throw platform::Error(9, QStringLiteral("Subscript out of range"));
+        throw platform::Error(core::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return static_cast<size_t>(row - 1) * static_cast<size_t>(fields_) + static_cast<size_t>(field - 1);
 }
 

@@ -35,7 +35,7 @@ public:
 
     int Fields() const { return fields_; }
     int Rows() const { return rows_; }
-    // A position outside the table throws platform::Error(9).
+    // A position outside the table throws core::err::SubscriptOutOfRange.
     const QString& operator()(int field, int row) const;
     QString& operator()(int field, int row);
 
