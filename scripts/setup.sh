@@ -10,17 +10,7 @@ packages+=(locales)
 # The help file is compiled with chmcmd (and listed by the tests with chmls); the desktop's
 # viewer shows it.
 packages+=(fp-utils xchm xdg-utils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")/install_missing.sh" "${packages[@]}"
 
 # A Latin-1 locale for the text-file tests of the system code page.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.iso88591'; then

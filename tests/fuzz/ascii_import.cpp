@@ -45,16 +45,7 @@ public:
     bool OpenHelp(const QString&) override { return false; }
 };
 
-class Progress : public exchange::Progress {
-public:
-    void ShowProgress(int) override {}
-    void HideProgress() override {}
-    void SetMax(int, std::int64_t) override {}
-    void SetValue(int, std::int64_t) override {}
-    void SetLabel(int, const QString&) override {}
-    void DoEvents() override {}
-    bool Abandoned() const override { return false; }
-};
+using Progress = exchange::NoProgress;
 
 struct Work {
     QString database;
