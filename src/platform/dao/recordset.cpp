@@ -55,6 +55,35 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
     }
 }
 
+bool IsAscii(const char* p, int length)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < length; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return any < 0x80;
+}
+
+// A text column of the stream's row, decoded into `buffer` when no one else holds the buffer
+// any more: a walk that reads a column row after row and lets go of each value decodes into
+// the same storage instead of allocating a string per row and column. Null when the column is
+// no text (or an empty one): the caller decodes it as usual then.
+QString ReusedText(sqlite3_stmt* stmt, int column, QString& buffer)
+{
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
+        return QString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int length = sqlite3_column_bytes(stmt, column);
+    if (length == 0 || !text || !IsAscii(text, length))
+        return QString();
+    if (!buffer.isDetached() || buffer.capacity() < length)
+        buffer = QString(std::max(length, 64), Qt::Uninitialized);
+    buffer.resize(length);
+    char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+    for (int i = 0; i < length; ++i)
+        out[i] = static_cast<unsigned char>(text[i]);
+    return buffer;
+}
+
 void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
@@ -279,6 +308,7 @@ struct Recordset::Impl final : detail::LiveSet {
         // and values go now, not when the last holder lets go of it.
         std::vector<Slot>().swap(rows);
         std::vector<QVariant>().swap(current);
+        std::vector<QString>().swap(texts);
         std::vector<QVariant>().swap(pending);
         std::vector<bool>().swap(pendingSet);
         written.clear();
@@ -477,11 +507,25 @@ struct Recordset::Impl final : detail::LiveSet {
         }
     }
 
+    // Text storage reused from row to row (see ReusedText), one per column.
+    std::vector<QString> texts;
+
+    QString StreamText(int column)
+    {
+        if (texts.size() != size_t(names.size()))
+            texts.resize(size_t(names.size()));
+        return ReusedText(stream, column + 1, texts[size_t(column)]);
+    }
+
     QVariant CurrentValue(int column)
     {
         RequireCurrent();
-        if (OnStreamRow())
+        if (OnStreamRow()) {
+            QString text = StreamText(column);
+            if (!text.isNull())
+                return QVariant(std::move(text));
             return ColumnValue(stream, column + 1);
+        }
         LoadCurrent();
         return current[size_t(column)];
     }
@@ -489,8 +533,12 @@ struct Recordset::Impl final : detail::LiveSet {
     QString CurrentText(int column)
     {
         RequireCurrent();
-        if (OnStreamRow())
+        if (OnStreamRow()) {
+            QString text = StreamText(column);
+            if (!text.isNull())
+                return text;
             return ColumnText(stream, column + 1);
+        }
         LoadCurrent();
         return current[size_t(column)].toString();
     }
