@@ -14,6 +14,7 @@
 #include "platform/dao/sql_text.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -55,14 +56,6 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
     }
 }
 
-bool IsAscii(const char* p, int length)
-{
-    unsigned char any = 0;
-    for (int i = 0; i < length; ++i)
-        any |= static_cast<unsigned char>(p[i]);
-    return any < 0x80;
-}
-
 // A text column of the stream's row, decoded into `buffer` when no one else holds the buffer
 // any more: a walk that reads a column row after row and lets go of each value decodes into
 // the same storage instead of allocating a string per row and column. Null when the column is
@@ -73,14 +66,17 @@ QString ReusedText(sqlite3_stmt* stmt, int column, QString& buffer)
         return QString();
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const int length = sqlite3_column_bytes(stmt, column);
-    if (length == 0 || !text || !IsAscii(text, length))
+    if (length == 0 || !text)
         return QString();
+    // UTF-8 never takes more UTF-16 units than bytes. Decoded as QString::fromUtf8 does it
+    // (a leading byte order mark kept, bad bytes replaced).
     if (!buffer.isDetached() || buffer.capacity() < length)
         buffer = QString(std::max(length, 64), Qt::Uninitialized);
     buffer.resize(length);
-    char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
-    for (int i = 0; i < length; ++i)
-        out[i] = static_cast<unsigned char>(text[i]);
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QChar* begin = buffer.data();
+    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text, length));
+    buffer.resize(end - begin);
     return buffer;
 }
 
