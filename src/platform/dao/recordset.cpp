@@ -14,7 +14,6 @@
 #include "platform/dao/sql_text.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -54,30 +53,6 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
     default:
         return ColumnValue(stmt, column).toString();
     }
-}
-
-// A text column of the stream's row, decoded into `buffer` when no one else holds the buffer
-// any more: a walk that reads a column row after row and lets go of each value decodes into
-// the same storage instead of allocating a string per row and column. Null when the column is
-// no text (or an empty one): the caller decodes it as usual then.
-QString ReusedText(sqlite3_stmt* stmt, int column, QString& buffer)
-{
-    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
-        return QString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const int length = sqlite3_column_bytes(stmt, column);
-    if (length == 0 || !text)
-        return QString();
-    // UTF-8 never takes more UTF-16 units than bytes. Decoded as QString::fromUtf8 does it
-    // (a leading byte order mark kept, bad bytes replaced).
-    if (!buffer.isDetached() || buffer.capacity() < length)
-        buffer = QString(std::max(length, 64), Qt::Uninitialized);
-    buffer.resize(length);
-    thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QChar* begin = buffer.data();
-    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text, length));
-    buffer.resize(end - begin);
-    return buffer;
 }
 
 void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value)
@@ -304,7 +279,6 @@ struct Recordset::Impl final : detail::LiveSet {
         // and values go now, not when the last holder lets go of it.
         std::vector<Slot>().swap(rows);
         std::vector<QVariant>().swap(current);
-        std::vector<QString>().swap(texts);
         std::vector<QVariant>().swap(pending);
         std::vector<bool>().swap(pendingSet);
         written.clear();
@@ -503,25 +477,11 @@ struct Recordset::Impl final : detail::LiveSet {
         }
     }
 
-    // Text storage reused from row to row (see ReusedText), one per column.
-    std::vector<QString> texts;
-
-    QString StreamText(int column)
-    {
-        if (texts.size() != size_t(names.size()))
-            texts.resize(size_t(names.size()));
-        return ReusedText(stream, column + 1, texts[size_t(column)]);
-    }
-
     QVariant CurrentValue(int column)
     {
         RequireCurrent();
-        if (OnStreamRow()) {
-            QString text = StreamText(column);
-            if (!text.isNull())
-                return QVariant(std::move(text));
+        if (OnStreamRow())
             return ColumnValue(stream, column + 1);
-        }
         LoadCurrent();
         return current[size_t(column)];
     }
@@ -529,12 +489,8 @@ struct Recordset::Impl final : detail::LiveSet {
     QString CurrentText(int column)
     {
         RequireCurrent();
-        if (OnStreamRow()) {
-            QString text = StreamText(column);
-            if (!text.isNull())
-                return text;
+        if (OnStreamRow())
             return ColumnText(stream, column + 1);
-        }
         LoadCurrent();
         return current[size_t(column)].toString();
     }
