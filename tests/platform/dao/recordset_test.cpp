@@ -415,6 +415,29 @@ TEST_F(RecordsetTest, TextGivesWhatValueGivesAsText)
     ExpectError([&] { rs->Text("c"); }, errUnknownName);
 }
 
+TEST_F(RecordsetTest, TextsKeptByTheCallerStayAsTheyWereWhileTheWalkGoesOn)
+{
+    auto rs = db->OpenRecordset("select * from ItemTable order by English");
+    QStringList texts;
+    QVariantList values;
+    QStringList dropped; // read, compared and let go of at once, row by row
+    while (!rs->Eof()) {
+        texts << rs->Text("English");
+        const QString again = rs->Text("English");
+        EXPECT_EQ(again, texts.last()) << "a second read of the row holding the first";
+        values << rs->Value("Reference");
+        dropped << QString(rs->Text("German").constData()); // a deep copy
+        rs->MoveNext();
+    }
+    rs->Close();
+    EXPECT_EQ(texts, QStringList({"Close", "open", "Save", "Save as", "save2", "say \"hi\"", "zoom"}));
+    QStringList references;
+    for (const QVariant& v : values)
+        references << v.toString();
+    EXPECT_EQ(references, QStringList({"close", "Open", "Save", "Save", "Save2", "Quote", "Zoom"}));
+    EXPECT_EQ(dropped, QStringList({"", "Speichern", "Ärger", "Speichern unter", "speichern", "äpfel", "Zebra"}));
+}
+
 TEST_F(RecordsetTest, AnUpdatedRowReadsBackWhatWasWrittenWhoeverWritesNext)
 {
     struct Case {
