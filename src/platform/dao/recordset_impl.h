@@ -1,0 +1,446 @@
+#pragma once
+
+// The inside of a recordset, shared by the files of its concerns: recordset.cpp reads rows,
+// recordset_write.cpp writes them.
+
+#include "platform/dao/connection.h"
+#include "platform/dao/sql_parser.h"
+#include "platform/dao/sql_text.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+namespace platform::dao {
+
+using detail::QuoteName;
+using detail::Throw;
+
+namespace detail {
+
+QVariant ColumnValue(sqlite3_stmt* stmt, int column);
+QString ColumnText(sqlite3_stmt* stmt, int column);
+void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value);
+
+} // namespace detail
+
+using detail::Bind;
+using detail::ColumnText;
+using detail::ColumnValue;
+
+struct Recordset::Impl final : detail::LiveSet {
+    struct Slot {
+        sqlite3_int64 rowid;
+        bool deleted;
+    };
+    enum class Mode { None, Editing, Adding };
+
+    std::shared_ptr<Connection> conn;
+    const Database* owner = nullptr;
+    QString source;
+    QString table;      // quoted
+    QString rowidName;  // unquoted: rowid, _rowid_ or oid
+    QStringList names;  // the set's columns, as the engine names them
+    QStringList quoted; // the same, as quoted names for lookups and writes
+
+    std::shared_ptr<Connection::Shape> shape;
+    std::shared_ptr<Connection::WriteTexts> writes;
+    QString loadSql; // fetches one row by rowid; made on first use
+    detail::StatementSlot loadSlot;
+    QStringList values; // the statement's bound values, for a replay
+    // MoveLast right after opening only counts the rows (the loaders count, then walk from the
+    // first): the set stands "at the last row" without having read it until it is used there.
+    bool virtualLast = false;
+    int knownCount = 0;
+    Statement stream;
+    std::uint64_t openGeneration = 0; // the schema generation the statement was prepared in
+    qsizetype streamIndex = -1;  // the row of `rows` the stream stands on
+    bool complete = false;       // every row id is known
+    std::uint64_t completeWrites = 0;
+
+    std::vector<Slot> rows;
+    qsizetype pos = 0;
+    bool bof = false;
+    bool eof = false;
+    int deletedCount = 0;
+
+    // The values of row `currentPos` when they do not come from the stream.
+    std::vector<QVariant> current;
+    qsizetype currentPos = -1;
+    // A write of this set to the stream's row: draining need not keep the row's values, they
+    // are read back by rowid, with the values just written (`written`) laid over them.
+    bool ownWrite = false;
+    qsizetype writtenPos = -1;
+    std::vector<std::pair<int, QVariant>> written;
+
+    Mode mode = Mode::None;
+    std::vector<QVariant> pending;
+    std::vector<bool> pendingSet;
+
+    bool closed = false;
+
+    ~Impl() override { Close(); }
+
+    const Database* Owner() const override { return owner; }
+
+    // The statement a source becomes, generated once per shape and connection.
+    static Connection::Shape Generate(Connection& c, const QString& text)
+    {
+        const detail::Query query = detail::ParseSource(text);
+        Connection::Shape shape;
+        shape.rowidName = c.RowidName(query.table);
+        detail::SelectText generated = detail::SelectStatement(query, shape.rowidName);
+        shape.sql = std::move(generated.sql);
+        shape.countSql = std::move(generated.countSql);
+        shape.table = std::move(generated.table);
+        shape.quotedColumns = std::move(generated.quotedColumns);
+        shape.star = query.star;
+        shape.valueCount = qsizetype(query.where.size());
+        return shape;
+    }
+
+    void BindValues(Statement& stmt)
+    {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            Bind(*conn, stmt, int(i + 1), values[i]);
+    }
+
+    void Open(std::shared_ptr<Connection> connection, const Database* database, const QString& text)
+    {
+        conn = std::move(connection);
+        owner = database;
+        source = text;
+        conn->EnsureOpen();
+
+        QString key;
+        QStringList scanned;
+        std::shared_ptr<Connection::Shape> found = detail::ScanValues(text, key, scanned) ? conn->FindShape(key, scanned.size()) : nullptr;
+        Connection::Shape generated;
+        if (!found)
+            generated = Generate(*conn, text); // throws for anything outside the shapes
+
+        try {
+            stream = found ? Statement(*conn, found->sql, &found->streamSlot) : Statement(*conn, generated.sql);
+        } catch (const Error& e) {
+            Throw(e.Number(), QStringLiteral("Cannot open \"%1\" on \"%2\": %3").arg(text, conn->path, e.Description()));
+        }
+        openGeneration = conn->Generation();
+        shape = found ? std::move(found) : conn->AddShape(key, std::move(generated));
+
+        table = shape->table;
+        rowidName = shape->rowidName;
+        values = std::move(scanned);
+        BindValues(stream);
+
+        // Column names once per shape; again when the engine re-prepared it with other columns.
+        const int count = sqlite3_column_count(stream);
+        if (shape->names.size() != count - 1 || shape->names.isEmpty()) {
+            shape->names.clear();
+            shape->quoted.clear();
+            for (int i = 1; i < count; ++i) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(stream, i));
+                shape->names << name;
+                shape->quoted << (shape->star || i - 1 >= shape->quotedColumns.size() ? QuoteName(name) : shape->quotedColumns[i - 1]);
+            }
+            shape->writes = std::make_shared<Connection::WriteTexts>();
+        }
+        names = shape->names;
+        quoted = shape->quoted;
+        writes = shape->writes;
+
+        conn->Register(this);
+        const int rc = sqlite3_step(stream);
+        if (rc == SQLITE_ROW) {
+            rows.push_back({sqlite3_column_int64(stream, 0), false});
+            pos = 0;
+            streamIndex = 0;
+        } else {
+            ReleaseStream();
+            MarkComplete();
+            if (rc != SQLITE_DONE) {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(conn->db));
+                Close();
+                Throw(errEngine, QStringLiteral("Cannot read \"%1\": %2").arg(text, message));
+            }
+            bof = eof = true;
+        }
+    }
+
+    void ReleaseStream()
+    {
+        stream.Release();
+        streamIndex = -1;
+    }
+
+    void MarkComplete()
+    {
+        complete = true;
+        completeWrites = conn->Writes();
+    }
+
+    // Runs the statement again from its first row, when all row ids are known and nothing was
+    // written since; the stream must then give the same ids in the same order (checked row by
+    // row in SeekForward, which falls back to fetching by rowid at the first difference).
+    bool Replay()
+    {
+        if (stream || !complete || rows.empty() || conn->Writes() != completeWrites || conn->Generation() != openGeneration)
+            return false;
+        try {
+            Statement stmt(*conn, shape->sql, &shape->streamSlot);
+            BindValues(stmt);
+            if (sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_int64(stmt, 0) != rows[0].rowid)
+                return false;
+            stream = std::move(stmt);
+        } catch (const Error&) {
+            return false;
+        }
+        streamIndex = 0;
+        return true;
+    }
+
+    void Close()
+    {
+        if (closed)
+            return;
+        closed = true;
+        if (conn) {
+            ReleaseStream();
+            conn->Unregister(this);
+            conn.reset();
+        }
+        // A closed set only answers that it is closed: its row ids (1.6 MB for 100,000 rows)
+        // and values go now, not when the last holder lets go of it.
+        std::vector<Slot>().swap(rows);
+        std::vector<QVariant>().swap(current);
+        std::vector<QVariant>().swap(pending);
+        std::vector<bool>().swap(pendingSet);
+        written.clear();
+    }
+
+    void Detach() override { Close(); }
+
+    void EnsureUsable() const
+    {
+        if (closed)
+            Throw(errClosed, QStringLiteral("The recordset \"%1\" is closed.").arg(source));
+        conn->EnsureOpen();
+    }
+
+    bool OnStreamRow() const { return stream && !eof && pos == streamIndex; }
+
+    void Drain() override
+    {
+        if (!stream)
+            return;
+        if (OnStreamRow() && !ownWrite) {
+            current.resize(size_t(names.size()));
+            for (qsizetype i = 0; i < names.size(); ++i)
+                current[size_t(i)] = ColumnValue(stream, int(i + 1));
+            currentPos = pos;
+        }
+        int rc;
+        qsizetype index = streamIndex;
+        while ((rc = sqlite3_step(stream)) == SQLITE_ROW) {
+            if (++index >= qsizetype(rows.size()))
+                rows.push_back({sqlite3_column_int64(stream, 0), false});
+        }
+        ReleaseStream();
+        if (rc != SQLITE_DONE)
+            conn->FailWith(rc, QStringLiteral("Cannot read \"%1\"").arg(source));
+        MarkComplete();
+        if (virtualLast) {
+            virtualLast = false;
+            pos = qsizetype(rows.size()) - 1;
+        }
+    }
+
+    // Counts the rows without reading them; false when that is not possible here.
+    bool CountOnly()
+    {
+        if (!stream || streamIndex != 0 || pos != 0 || rows.size() != 1 || shape->countSql.isEmpty())
+            return false;
+        sqlite3_int64 n = 0;
+        try {
+            Statement stmt(*conn, shape->countSql, &shape->countSlot);
+            BindValues(stmt);
+            if (sqlite3_step(stmt) != SQLITE_ROW)
+                return false;
+            n = sqlite3_column_int64(stmt, 0);
+        } catch (const Error&) {
+            return false;
+        }
+        if (n < 1)
+            return false;
+        knownCount = int(n);
+        virtualLast = true;
+        return true;
+    }
+
+    // Reads what the count skipped and stands on the last row for real.
+    void Materialize();
+    // Stands on the last row that is still in the table; false (at Bof and Eof) when none is.
+    bool StandOnLast();
+
+    // Fetches row i by its rowid; false when it is no longer in the table.
+    bool Load(qsizetype i)
+    {
+        if (loadSql.isEmpty())
+            loadSql = detail::LoadRowStatement(table, quoted, rowidName);
+        int rc;
+        {
+            Statement stmt(*conn, loadSql, &loadSlot);
+            sqlite3_bind_int64(stmt, 1, rows[size_t(i)].rowid);
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                current.resize(size_t(names.size()));
+                for (qsizetype c = 0; c < names.size(); ++c)
+                    current[size_t(c)] = ColumnValue(stmt, int(c));
+                if (writtenPos == i)
+                    for (const auto& [c, value] : written)
+                        current[size_t(c)] = value;
+                currentPos = i;
+            }
+        }
+        writtenPos = -1;
+        written.clear();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            conn->FailWith(rc, QStringLiteral("Cannot read \"%1\"").arg(source));
+        return rc == SQLITE_ROW;
+    }
+
+    void MarkDeleted(qsizetype i)
+    {
+        if (!rows[size_t(i)].deleted) {
+            rows[size_t(i)].deleted = true;
+            ++deletedCount;
+        }
+        if (currentPos == i)
+            currentPos = -1;
+    }
+
+    // Moves to the first row from index `from` on that is still there; false at the end.
+    bool SeekForward(qsizetype from)
+    {
+        for (qsizetype i = from;; ++i) {
+            if (i < qsizetype(rows.size())) {
+                if (stream && i == streamIndex + 1) {
+                    // Replaying: the stream's next row must be the known one.
+                    const int rc = sqlite3_step(stream);
+                    if (rc == SQLITE_ROW && sqlite3_column_int64(stream, 0) == rows[size_t(i)].rowid) {
+                        streamIndex = i;
+                        if (rows[size_t(i)].deleted)
+                            continue;
+                        pos = i;
+                        return true;
+                    }
+                    ReleaseStream();
+                }
+                if (rows[size_t(i)].deleted)
+                    continue;
+                if (stream && i == streamIndex) {
+                    pos = i;
+                    return true;
+                }
+                if (Load(i)) {
+                    pos = i;
+                    return true;
+                }
+                MarkDeleted(i);
+                continue;
+            }
+            if (!stream) {
+                pos = qsizetype(rows.size());
+                return false;
+            }
+            if (streamIndex != qsizetype(rows.size()) - 1) {
+                // A replay that fell behind cannot give new rows: every id is known already.
+                ReleaseStream();
+                pos = qsizetype(rows.size());
+                return false;
+            }
+            const int rc = sqlite3_step(stream);
+            if (rc == SQLITE_ROW) {
+                rows.push_back({sqlite3_column_int64(stream, 0), false});
+                pos = qsizetype(rows.size()) - 1;
+                streamIndex = pos;
+                return true;
+            }
+            ReleaseStream();
+            pos = qsizetype(rows.size());
+            if (rc != SQLITE_DONE)
+                conn->FailWith(rc, QStringLiteral("Cannot read \"%1\"").arg(source));
+            MarkComplete();
+            return false;
+        }
+    }
+
+    [[noreturn]] void NoCurrentRecord() const
+    {
+        Throw(errNoCurrentRecord, QStringLiteral("No current record in \"%1\".").arg(source));
+    }
+
+    void RequireCurrent() const
+    {
+        if (bof || eof || pos >= qsizetype(rows.size()))
+            NoCurrentRecord();
+        if (rows[size_t(pos)].deleted)
+            Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is deleted.").arg(source));
+    }
+
+    int ColumnIndex(const QString& name) const
+    {
+        // Callers nearly always spell a column as the table does: try that first, it is cheap.
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return int(i);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& n = names[i];
+            if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        Throw(errUnknownName, QStringLiteral("The recordset \"%1\" has no column \"%2\".").arg(source, name));
+    }
+
+    // Makes `current` hold the current row unless it is the stream's.
+    void LoadCurrent()
+    {
+        if (currentPos != pos && !Load(pos)) {
+            MarkDeleted(pos);
+            Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is deleted.").arg(source));
+        }
+    }
+
+    QVariant CurrentValue(int column)
+    {
+        RequireCurrent();
+        if (OnStreamRow())
+            return ColumnValue(stream, column + 1);
+        LoadCurrent();
+        return current[size_t(column)];
+    }
+
+    QString CurrentText(int column)
+    {
+        RequireCurrent();
+        if (OnStreamRow())
+            return ColumnText(stream, column + 1);
+        LoadCurrent();
+        return current[size_t(column)].toString();
+    }
+
+    void StartEdit(Mode m);
+    // The columns assigned since Edit/AddNew; a column given twice counts once, last value.
+    std::vector<int> AssignedColumns() const;
+    // The write statement of this kind for these columns, made once per shape.
+    Connection::WriteText& WriteTextFor(Connection::WriteText::Kind kind, const std::vector<int>& columns);
+    void Run(Connection::WriteText& text, const std::vector<int>& columns, const sqlite3_int64* rowid);
+    // BeforeWrite for a write of this set to its current row. When the row is the stream's, the
+    // drain does not copy its values, since the write changes them: true then, and the row is
+    // read back by its rowid when it is next used.
+    bool BeforeOwnWrite();
+    void UpdateRow();
+    void InsertRow();
+    void DeleteRow();
+};
+
+} // namespace platform::dao
