@@ -117,6 +117,15 @@ void TranslateOptions::Init()
         }
         fraTO(3).SetVisible(false);
     } else if (Tag == QLatin1String("IMPORT")) {
+        // No recognised file: the options give way to the two message lines.
+        const auto showMessageOnly = [&] {
+            for (int i = 0; i < 4; ++i)
+                optTO(i).SetVisible(false);
+            for (int i = 0; i < 3; ++i)
+                chkTO(i).SetVisible(false);
+            lblTO(8).SetVisible(true);
+            lblTO(12).SetVisible(true);
+        };
         if (!g.ItemAsciiFile.Title.isEmpty()) {
             const QString file = FileName();
             ShowFile(file);
@@ -155,12 +164,7 @@ void TranslateOptions::Init()
                 if (found->content)
                     lblTO(12).SetCaption(QString::fromLatin1(found->content));
             } else {
-                for (int i = 0; i < 4; ++i)
-                    optTO(i).SetVisible(false);
-                for (int i = 0; i < 3; ++i)
-                    chkTO(i).SetVisible(false);
-                lblTO(8).SetVisible(true);
-                lblTO(12).SetVisible(true);
+                showMessageOnly();
                 Command(3).SetEnabled(false);
                 lblTO(8).SetTop(chkTO(0).Top());
                 lblTO(11).SetCaption(QStringLiteral("[unknown]"));
@@ -170,12 +174,7 @@ void TranslateOptions::Init()
             lblTO(12).SetTop(lblTO(8).Top() + 400);
             lblTO(11).SetVisible(true);
         } else {
-            for (int i = 0; i < 4; ++i)
-                optTO(i).SetVisible(false);
-            for (int i = 0; i < 3; ++i)
-                chkTO(i).SetVisible(false);
-            lblTO(8).SetVisible(true);
-            lblTO(12).SetVisible(true);
+            showMessageOnly();
             lblTO(8).SetTop(chkTO(0).Top());
             lblTO(12).SetTop(lblTO(8).Top() + 400);
             lblTO(8).SetCaption(QStringLiteral("No file selected"));
