@@ -1,8 +1,10 @@
 // The engine stand-in beside raw SQLite doing the same work, in the same run, on the generated
 // database (100,000 screen texts, 500 forms, 5 languages):
-//   Walk:   "select * from ItemTable order by English", every row, four fields read; the raw
-//           side steps the statement the stand-in generates (its ordering collation, the rowid).
-//           Beside it a raw walk ordered by SQLite's NOCASE shows what that collation costs.
+//   Walk:   "select * from ItemTable order by English", every row, four texts read through the
+//           typed accessor, as the list loaders and exports read them; the raw side steps the
+//           statement the stand-in generates (its ordering collation, the rowid). Beside it the
+//           same walk reading through Value (a QVariant per field), and a raw walk ordered by
+//           SQLite's NOCASE, which shows what the ordering collation costs.
 //   Update: 10,000 times "select German from ItemTable where Forms = q(f) and Reference = q(r)
 //           order by German", edit the first row, set German, update, close; one transaction.
 //           The raw side runs the generated select and an update by rowid.
@@ -84,7 +86,7 @@ double WalkRaw(sqlite3* db, const char* sql, long long& sink)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double WalkDao(platform::dao::Database& db, long long& sink)
+double WalkDao(platform::dao::Database& db, bool throughValue, long long& sink)
 {
     const auto start = Clock::now();
     auto rs = db.OpenRecordset(QStringLiteral("select * from ItemTable order by English"));
@@ -92,7 +94,7 @@ double WalkDao(platform::dao::Database& db, long long& sink)
                   german = QStringLiteral("German");
     while (!rs->Eof()) {
         for (const QString* c : {&forms, &reference, &english, &german}) {
-            const QString text = rs->Value(*c).toString();
+            const QString text = throughValue ? rs->Value(*c).toString() : rs->Text(*c);
             sink += text.size() + (text.isEmpty() ? 0 : text.at(0).unicode());
         }
         rs->MoveNext();
@@ -112,15 +114,17 @@ void Walk(benchmark::State& state)
         double r = 0, d = 0;
         if (rawFirst) {
             r = WalkRaw(raw, kWalkSql, sink);
-            d = WalkDao(*dao, sink);
+            d = WalkDao(*dao, false, sink);
         } else {
-            d = WalkDao(*dao, sink);
+            d = WalkDao(*dao, false, sink);
             r = WalkRaw(raw, kWalkSql, sink);
         }
         rawFirst = !rawFirst;
+        const double v = WalkDao(*dao, true, sink);
         const double n = WalkRaw(raw, kWalkNocaseSql, sink);
         state.SetIterationTime(d);
         run.Add(d, r);
+        run.AddPart("value", v);
         run.AddPart("nocase", n);
     }
     benchmark::DoNotOptimize(sink);
@@ -228,6 +232,8 @@ int main(int argc, char** argv)
             continue;
         std::printf("  %-7s dao %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= %.2f: %s)\n", name, r->OursMs(), r->RawMs(),
                     r->Ratio(), target, r->Ratio() <= target ? "met" : "MISSED");
+        if (const double value = r->PartMs("value"); value > 0)
+            std::printf("          read through Value %8.1f ms: ratio %.2f\n", value, value / r->RawMs());
         if (const double nocase = r->PartMs("nocase"); nocase > 0)
             std::printf("          raw ordered by NOCASE %8.1f ms: the ordering collation costs %.2f x\n", nocase,
                         r->RawMs() / nocase);

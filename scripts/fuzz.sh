@@ -6,13 +6,14 @@
 #   scripts/fuzz.sh [target|all] [seconds] [libFuzzer options...]
 #   scripts/fuzz.sh sql_parser 600 -jobs=1
 #
-# Targets: sql_parser split_line check_format ascii_import text_file_read. Each run grows a
-# scratch corpus outside the repository ($ZAV_FUZZ_WORK, default /tmp/zav-fuzz/<target>),
-# seeded from the committed corpus; crashes are written there as crash-*. A crash worth
-# keeping goes, reduced (-minimize_crash=1), into tests/fuzz/corpus/<target>/.
+# Targets: sql_parser text_decode split_line check_format ascii_import text_file_read. Each
+# run grows a scratch corpus outside the repository ($ZAV_FUZZ_WORK, default
+# /tmp/zav-fuzz/<target>), seeded from the committed corpus; crashes are written there as
+# crash-*. A crash worth keeping goes, reduced (-minimize_crash=1), into
+# tests/fuzz/corpus/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(sql_parser split_line check_format ascii_import text_file_read)
+targets=(sql_parser text_decode split_line check_format ascii_import text_file_read)
 which=${1:-all}
 seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))

@@ -133,23 +133,23 @@ void Translate::LoadScreenTexts()
             while (!rs.Eof()) {
                 ++visited;
                 proTbar->SetValue(visited);
-                const QString reference = shared(core::NullToEmpty(rs.Value(ReferenceColumn)));
+                const QString reference = shared(rs.Text(ReferenceColumn));
                 if (reference.isEmpty()) {
                     // Inside the open transaction: a roll-back brings the record back.
                     rs.Delete();
                     rs.MoveNext();
                     continue;
                 }
-                const QString s = core::NullToEmpty(rs.Value(source));
-                const QString d = core::NullToEmpty(rs.Value(destination));
+                const QString s = rs.Text(source);
+                const QString d = rs.Text(destination);
                 if (EmptyOrDot(s) && EmptyOrDot(d)) {
                     rs.MoveNext();
                     continue;
                 }
-                QString a = core::NullToEmpty(rs.Value(alternative));
+                QString a = rs.Text(alternative);
                 if (a.isEmpty())
                     a = s == NoTranslation ? NoTranslation : Empty;
-                const QString form = shared(core::NullToEmpty(rs.Value(FormsColumn)));
+                const QString form = shared(rs.Text(FormsColumn));
 
                 References.Add(reference);
                 DeleteMarks.Add(NoMark);
@@ -207,10 +207,10 @@ void Translate::LoadTitles(const TitleList& kind)
         if (!rs.Bof()) {
             rs.MoveFirst();
             while (!rs.Eof()) {
-                const QString key = core::NullToEmpty(rs.Value(kind.keyColumn));
-                const QString d = core::NullToEmpty(rs.Value(destination));
-                const QString s = core::NullToEmpty(rs.Value(source));
-                const QString a = core::NullToEmpty(rs.Value(alternative));
+                const QString key = rs.Text(kind.keyColumn);
+                const QString d = rs.Text(destination);
+                const QString s = rs.Text(source);
+                const QString a = rs.Text(alternative);
 
                 References.Add(key);
                 DeleteMarks.Add(NoMark);

@@ -60,7 +60,7 @@ void Translate::PrintFormList()
         int n = 0;
         while (!rs.Eof()) {
             ++n;
-            QString text = core::NullToEmpty(rs.Value(c.source));
+            QString text = rs.Text(c.source);
             if (text.isEmpty())
                 text = Empty;
             printer.SetCurrentX(c.margin);
@@ -107,8 +107,8 @@ void Translate::PrintScreenTexts()
             // Forms whose keys differ only in case each list the other's rows too: the count
             // taken first can be passed.
             proTbar->SetValue(std::min(counter, proTbar->Max()));
-            const QString reference = core::NullToEmpty(rs.Value(QStringLiteral("Reference")));
-            const QString text = core::NullToEmpty(rs.Value(c.source));
+            const QString reference = rs.Text(QStringLiteral("Reference"));
+            const QString text = rs.Text(c.source);
             if (!reference.isEmpty() && !text.isEmpty() && text != NoTranslation) {
                 printer.SetCurrentX(c.margin);
                 printer.Print(text);

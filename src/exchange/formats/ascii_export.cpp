@@ -11,7 +11,6 @@
 
 namespace exchange {
 
-using core::NullToEmpty;
 using core::QuoteText;
 using namespace detail;
 
@@ -116,7 +115,7 @@ public:
             if (!rs->Bof()) {
                 rs->MoveFirst();
                 while (!rs->Eof()) {
-                    itemCount += CountRows(ItemQuery(NullToEmpty(rs->Value(QStringLiteral("Forms")))));
+                    itemCount += CountRows(ItemQuery(rs->Text(QStringLiteral("Forms"))));
                     rs->MoveNext();
                 }
             }
@@ -167,8 +166,8 @@ private:
         if (!rs->Bof()) {
             rs->MoveFirst();
             while (!rs->Eof()) {
-                const QString key = NullToEmpty(rs->Value(QStringLiteral("Forms")));
-                const QString name = NullToEmpty(rs->Value(language_));
+                const QString key = rs->Text(QStringLiteral("Forms"));
+                const QString name = rs->Text(language_);
                 Step();
                 if (Admits(choice_.Option, name.isEmpty())) {
                     out.Write(QStringLiteral("~~(") + key);
@@ -188,15 +187,15 @@ private:
         if (!forms->Bof()) {
             forms->MoveFirst();
             while (!forms->Eof()) {
-                const QString form = NullToEmpty(forms->Value(QStringLiteral("Forms")));
+                const QString form = forms->Text(QStringLiteral("Forms"));
                 Step();
                 bool headWritten = false;
                 auto rs = Open(ItemQuery(form));
                 if (!rs->Bof()) {
                     rs->MoveFirst();
                     while (!rs->Eof()) {
-                        const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
-                        const QString text = NullToEmpty(rs->Value(language_));
+                        const QString reference = rs->Text(QStringLiteral("Reference"));
+                        const QString text = rs->Text(language_);
                         Step();
                         if (Admits(choice_.Option, text.isEmpty())) {
                             if (!headWritten) {
@@ -228,10 +227,10 @@ private:
             rs->MoveFirst();
             while (!rs->Eof()) {
                 Step();
-                const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
-                const QString english = NullToEmpty(rs->Value(QStringLiteral("EnglishInfo")));
-                const QString title = NullToEmpty(rs->Value(language_));
-                const QString info = NullToEmpty(rs->Value(language_ + QStringLiteral("Info")));
+                const QString reference = rs->Text(QStringLiteral("Reference"));
+                const QString english = rs->Text(QStringLiteral("EnglishInfo"));
+                const QString title = rs->Text(language_);
+                const QString info = rs->Text(language_ + QStringLiteral("Info"));
                 // Judged on both values: "empty" when either is empty, "existing" when either is not.
                 const bool admitted = choice_.Option == 0   ? title.isEmpty() || info.isEmpty()
                                       : choice_.Option == 1 ? !title.isEmpty() || !info.isEmpty()

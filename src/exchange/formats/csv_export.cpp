@@ -12,7 +12,6 @@
 
 namespace exchange {
 
-using core::NullToEmpty;
 using core::QuoteText;
 using namespace detail;
 
@@ -186,18 +185,18 @@ Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice,
         if (!forms->Bof()) {
             forms->MoveFirst();
             while (!forms->Eof()) {
-                const QString form = NullToEmpty(forms->Value(QStringLiteral("Forms")));
+                const QString form = forms->Text(QStringLiteral("Forms"));
                 auto rs = Open(QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) +
                                QStringLiteral(" order by Reference"));
                 if (!rs->Bof()) {
                     rs->MoveFirst();
                     while (!rs->Eof()) {
-                        const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
+                        const QString reference = rs->Text(QStringLiteral("Reference"));
                         if (!reference.isEmpty()) {
                             w.Read();
-                            const QString source = NullToEmpty(rs->Value(w.Source()));
+                            const QString source = rs->Text(w.Source());
                             if (!source.isEmpty() && source != QStringLiteral(".")) {
-                                const QString destination = NullToEmpty(rs->Value(w.Destination()));
+                                const QString destination = rs->Text(w.Destination());
                                 if (Selected(w.Option(), destination.isEmpty()))
                                     w.Found({form, reference, source, destination});
                             }
@@ -226,9 +225,9 @@ Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& cho
         if (!rs->Bof()) {
             rs->MoveFirst();
             while (!rs->Eof()) {
-                const QString form = NullToEmpty(rs->Value(QStringLiteral("Forms")));
-                const QString source = NullToEmpty(rs->Value(w.Source()));
-                const QString destination = NullToEmpty(rs->Value(w.Destination()));
+                const QString form = rs->Text(QStringLiteral("Forms"));
+                const QString source = rs->Text(w.Source());
+                const QString destination = rs->Text(w.Destination());
                 w.Read();
                 if (Selected(w.Option(), destination.isEmpty()))
                     w.Found({form, source, destination});
@@ -252,11 +251,11 @@ Outcome ExportCSVInfo(int& count, const QString& file, const ExchangeChoice& cho
             rs->MoveFirst();
             while (!rs->Eof()) {
                 w.Read();
-                const QString reference = NullToEmpty(rs->Value(QStringLiteral("Reference")));
-                const QString sourceTitle = NullToEmpty(rs->Value(w.Source()));
-                const QString destinationTitle = NullToEmpty(rs->Value(w.Destination()));
-                const QString sourceInfo = NullToEmpty(rs->Value(w.Source() + QStringLiteral("Info")));
-                const QString destinationInfo = NullToEmpty(rs->Value(w.Destination() + QStringLiteral("Info")));
+                const QString reference = rs->Text(QStringLiteral("Reference"));
+                const QString sourceTitle = rs->Text(w.Source());
+                const QString destinationTitle = rs->Text(w.Destination());
+                const QString sourceInfo = rs->Text(w.Source() + QStringLiteral("Info"));
+                const QString destinationInfo = rs->Text(w.Destination() + QStringLiteral("Info"));
                 // Judged on both destination values: "empty" when either is empty, "existing"
                 // when either is not.
                 const bool selected = w.Option() == 0   ? destinationTitle.isEmpty() || destinationInfo.isEmpty()

@@ -16,7 +16,6 @@ namespace exchange {
 
 namespace {
 
-using core::NullToEmpty;
 using core::QuoteText;
 const QString FormKey = QStringLiteral("Translate Options");
 
@@ -103,9 +102,9 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
                         QString text, info;
                         if (workHas) {
                             work->MoveFirst();
-                            text = NullToEmpty(work->Value(language));
+                            text = work->Text(language);
                             if (kind.twoTexts)
-                                info = NullToEmpty(work->Value(language + QStringLiteral("Info")));
+                                info = work->Text(language + QStringLiteral("Info"));
                         }
                         if (option == 0)
                             add = text.isEmpty() || (kind.twoTexts && info.isEmpty());
@@ -152,11 +151,11 @@ const Kind& ItemKind()
         QStringLiteral("select * from ItemTable order by Reference"),
         false,
         [](platform::dao::Recordset& rs, const QString& language, SourceRow& row) {
-            row.reference = NullToEmpty(rs.Value(QStringLiteral("Reference")));
+            row.reference = rs.Text(QStringLiteral("Reference"));
             if (row.reference.isEmpty())
                 return false;
-            row.form = NullToEmpty(rs.Value(QStringLiteral("Forms")));
-            row.text = NullToEmpty(rs.Value(language));
+            row.form = rs.Text(QStringLiteral("Forms"));
+            row.text = rs.Text(language);
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString& language, bool withLanguage) {
@@ -181,8 +180,8 @@ const Kind& FormKind()
         QStringLiteral("Select * from FormTable order by Forms"),
         false,
         [](platform::dao::Recordset& rs, const QString& language, SourceRow& row) {
-            row.form = NullToEmpty(rs.Value(QStringLiteral("Forms")));
-            row.text = NullToEmpty(rs.Value(language));
+            row.form = rs.Text(QStringLiteral("Forms"));
+            row.text = rs.Text(language);
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {
@@ -204,9 +203,9 @@ const Kind& InfoKind()
         QStringLiteral("Select * from InfoTable order by Reference"),
         true,
         [](platform::dao::Recordset& rs, const QString& language, SourceRow& row) {
-            row.reference = NullToEmpty(rs.Value(QStringLiteral("Reference")));
-            row.text = NullToEmpty(rs.Value(language));
-            row.info = NullToEmpty(rs.Value(language + QStringLiteral("Info")));
+            row.reference = rs.Text(QStringLiteral("Reference"));
+            row.text = rs.Text(language);
+            row.info = rs.Text(language + QStringLiteral("Info"));
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {

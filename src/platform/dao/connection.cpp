@@ -88,10 +88,9 @@ Connection::~Connection()
     Close();
 }
 
-void Connection::EnsureOpen() const
+void Connection::ThrowClosed() const
 {
-    if (!db)
-        detail::Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(path));
+    detail::Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(path));
 }
 
 void Connection::Fail(const QString& context, int number) const

@@ -102,7 +102,12 @@ struct Connection {
     bool beganApart = false;
 
     bool IsOpen() const { return db != nullptr; }
-    void EnsureOpen() const;
+    void EnsureOpen() const
+    {
+        if (!db)
+            ThrowClosed();
+    }
+    [[noreturn]] void ThrowClosed() const;
 
     std::uint64_t Generation() const { return generation_; }
 

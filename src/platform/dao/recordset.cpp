@@ -10,23 +10,30 @@
 // the statement instead of fetching every row by its rowid.
 
 #include "platform/dao/recordset_impl.h"
+#include "platform/dao/text_decode.h"
 
 namespace platform::dao::detail {
 
+// Reads through the column's value object: one call into the engine for the column instead of
+// one per question asked of it.
 QVariant ColumnValue(sqlite3_stmt* stmt, int column)
 {
-    switch (sqlite3_column_type(stmt, column)) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return QVariant();
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
+        return QVariant(sqlite3_value_double(value));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        // Decoded into the variant's own string, so the new string is not copied into it.
+        QVariant result{QString()};
+        *static_cast<QString*>(result.data()) = DecodeUtf8(text, sqlite3_value_bytes(value));
+        return result;
     }
     }
 }
@@ -34,11 +41,12 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column)
 // A column as Value(...).toString() gives it, without the QVariant for texts.
 QString ColumnText(sqlite3_stmt* stmt, int column)
 {
-    switch (sqlite3_column_type(stmt, column)) {
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return QString();
     case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
+        return DecodeUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
     default:
         return ColumnValue(stmt, column).toString();
     }
@@ -86,10 +94,18 @@ void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value)
 
 namespace platform::dao {
 
-void Recordset::Impl::Materialize()
+int Recordset::Impl::ColumnIndexIgnoringCase(const QString& name) const
 {
-    if (!virtualLast)
-        return;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& n = names[i];
+        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    Throw(errUnknownName, QStringLiteral("The recordset \"%1\" has no column \"%2\".").arg(source, name));
+}
+
+void Recordset::Impl::MaterializeLast()
+{
     virtualLast = false;
     currentPos = -1;
     Drain();
@@ -195,6 +211,8 @@ int Recordset::RecordCount() const
 QVariant Recordset::Value(const QString& column) const
 {
     Impl& s = *impl_;
+    if (s.ReadsStreamRow())
+        return ColumnValue(s.stream, s.ColumnIndex(column) + 1);
     s.EnsureUsable();
     s.Materialize();
     const int index = s.ColumnIndex(column);
@@ -208,6 +226,8 @@ QVariant Recordset::Value(const QString& column) const
 QString Recordset::Text(const QString& column) const
 {
     Impl& s = *impl_;
+    if (s.ReadsStreamRow())
+        return ColumnText(s.stream, s.ColumnIndex(column) + 1);
     s.EnsureUsable();
     s.Materialize();
     const int index = s.ColumnIndex(column);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::dao {
 
@@ -227,6 +228,12 @@ struct Recordset::Impl final : detail::LiveSet {
     }
 
     bool OnStreamRow() const { return stream && !eof && pos == streamIndex; }
+    // A walk's usual read: the row the statement stands on, nothing assigned, nothing to check
+    // further.
+    bool ReadsStreamRow() const
+    {
+        return !closed && conn->IsOpen() && mode == Mode::None && !virtualLast && !bof && OnStreamRow() && !rows[size_t(pos)].deleted;
+    }
 
     void Drain() override
     {
@@ -277,7 +284,12 @@ struct Recordset::Impl final : detail::LiveSet {
     }
 
     // Reads what the count skipped and stands on the last row for real.
-    void Materialize();
+    void Materialize()
+    {
+        if (virtualLast)
+            MaterializeLast();
+    }
+    void MaterializeLast();
     // Stands on the last row that is still in the table; false (at Bof and Eof) when none is.
     bool StandOnLast();
 
@@ -390,16 +402,15 @@ struct Recordset::Impl final : detail::LiveSet {
     int ColumnIndex(const QString& name) const
     {
         // Callers nearly always spell a column as the table does: try that first, it is cheap.
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (names[i] == name)
-                return int(i);
+        const qsizetype size = name.size();
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString& n = names[i];
-            if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
+            if (n.size() == size && std::memcmp(n.constData(), name.constData(), size_t(size) * sizeof(QChar)) == 0)
                 return int(i);
         }
-        Throw(errUnknownName, QStringLiteral("The recordset \"%1\" has no column \"%2\".").arg(source, name));
+        return ColumnIndexIgnoringCase(name);
     }
+    int ColumnIndexIgnoringCase(const QString& name) const;
 
     // Makes `current` hold the current row unless it is the stream's.
     void LoadCurrent()
