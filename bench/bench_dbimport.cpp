@@ -5,7 +5,11 @@
 // 50,000 present with an empty text (edited).
 //   Preview: ImportDb's preview of the screen texts (the source walked once after a count,
 //            one work query per row, the selected rows collected).
-//            Raw: the same walk of the source and the same look-up per row, rows collected.
+//            Raw: the same walk of the source and the same look-up per row, rows collected;
+//            each look-up is a read transaction of its own, as the engine's are while the
+//            work holds nothing unsaved (it takes no lock until its first write, so that other
+//            copies can save meanwhile). Beside it the raw walk with all look-ups in one read
+//            transaction shows what locking and checking the file per look-up costs.
 //   Write:   ImportDb's write step (AddLanguage's commit and reopening, then one query and
 //            one insert or update per row, left in the open transaction; rolled back after).
 //            Raw: one transaction with the same look-up and insert or update per row, rolled
@@ -119,7 +123,7 @@ struct Selected {
 };
 
 // The raw preview: the source walked in the same order, the same look-up per row.
-double RawPreview(std::vector<Selected>& selected)
+double RawPreview(std::vector<Selected>& selected, bool oneReadTransaction)
 {
     const auto start = Clock::now();
     sqlite3* source = bench::OpenRawDatabase(Data().source, false, true);
@@ -134,9 +138,8 @@ double RawPreview(std::vector<Selected>& selected)
                        "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
                        -1, &find, nullptr);
     selected.clear();
-    // One read transaction for the look-ups, as the engine holds inside the open transaction
-    // (otherwise every look-up would lock the file and check it for changes anew).
-    sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr);
+    if (oneReadTransaction)
+        sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr);
     while (sqlite3_step(walk) == SQLITE_ROW) {
         const auto text = [&](int c) {
             return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(walk, c)), sqlite3_column_bytes(walk, c));
@@ -158,7 +161,8 @@ double RawPreview(std::vector<Selected>& selected)
     }
     sqlite3_finalize(walk);
     sqlite3_finalize(find);
-    sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr);
+    if (oneReadTransaction)
+        sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(work);
     sqlite3_close(source);
     return Seconds(start);
@@ -215,15 +219,28 @@ void Preview(benchmark::State& state)
     KeptProgress progress;
     KeptResults found;
     std::vector<Selected> raw;
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double r = RawPreview(raw);
-        const auto start = Clock::now();
-        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
-        const double ours = Seconds(start);
+        double r = 0, ours = 0;
+        const auto preview = [&] {
+            const auto start = Clock::now();
+            exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+            return Seconds(start);
+        };
+        if (rawFirst) {
+            r = RawPreview(raw, false);
+            ours = preview();
+        } else {
+            ours = preview();
+            r = RawPreview(raw, false);
+        }
+        rawFirst = !rawFirst;
+        const double oneTransaction = RawPreview(raw, true);
         state.SetIterationTime(ours);
         if (found.count != 100000 || raw.size() != 100000)
             state.SkipWithError("the preview did not select every row");
         run.Add(ours, r);
+        run.AddPart("one read transaction", oneTransaction);
     }
 }
 
@@ -234,7 +251,7 @@ void Write(benchmark::State& state)
     KeptProgress progress;
     KeptResults found;
     std::vector<Selected> raw;
-    RawPreview(raw);
+    RawPreview(raw, true);
     exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
     auto& workspace = platform::dao::Workspace::Default();
     for (auto _ : state) {
@@ -299,6 +316,9 @@ int main(int argc, char** argv)
             continue;
         std::printf("  %-8s ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", name, r->OursMs(), r->RawMs(),
                     r->Ratio(), r->Ratio() <= 3.0 ? "met" : "MISSED");
+        if (const double one = r->PartMs("one read transaction"); one > 0)
+            std::printf("           raw with one read transaction for all look-ups %8.1f ms: ours against it %.2f\n", one,
+                        r->OursMs() / one);
     }
     if (const bench::Ratios::Sums* r = ratios.Find("Viewer")) {
         const double ms = r->OursMs();

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 
@@ -221,8 +222,25 @@ void ShowItems::ResizeFlxGrid()
 
         for (int c = 1; c <= fields; ++c) {
             double widest = 0;
-            for (int r = 1; r <= rows; ++r)
-                widest = std::max(widest, width(ListData(c, r)));
+            // An item's form is shown after its row number ("12 Main"): measured so, or the
+            // word wrap would push the form onto a second line that the row does not show.
+            // Figures are all of one width in the fonts of a desktop, so one row per form and
+            // count of digits is measured.
+            const bool numbered = item && c == 2;
+            QSet<QString> measured;
+            for (int r = 1; r <= rows; ++r) {
+                const QString& text = ListData(c, r);
+                if (!numbered || text.isEmpty()) {
+                    widest = std::max(widest, width(text));
+                    continue;
+                }
+                const QString number = QString::number(r);
+                const QString key = QString::number(number.size()) + QLatin1Char(' ') + text;
+                if (!measured.contains(key)) {
+                    measured.insert(key);
+                    widest = std::max(widest, TextWidth(number + QLatin1Char(' ') + text));
+                }
+            }
             if (widest > 0) {
                 const int col = !item ? c - 1 : c == 1 ? 1 : c == 2 ? 0 : c - 1;
                 flxGrid.SetColWidth(col, widest + 100);

@@ -204,12 +204,14 @@ TEST_F(ShowItemsTest, ResizingLaysOutTheControlsAndFitsTheGridToItsTexts)
     EXPECT_EQ(w.Command(0).Top(), w.ScaleHeight() - 285 - 40);
 }
 
-TEST_F(ShowItemsTest, AnItemsFormColumnIsMeasuredWithoutTheRowNumber)
+TEST_F(ShowItemsTest, AnItemsFormColumnIsMeasuredWithItsRowNumber)
 {
     ShowItems& w = Open("ITEM", Table(3, {{"ref", "Main", ""}, {"longer reference", "MainForm", ""}}));
     w.Show();
     QApplication::processEvents();
-    EXPECT_EQ(w.flxGrid.ColWidth(0), w.TextWidth("MainForm") + 100);
+    // The cell reads "2 MainForm": the whole of it fits on the row's one line.
+    EXPECT_EQ(w.flxGrid.TextMatrix(2, 0), "2 MainForm");
+    EXPECT_EQ(w.flxGrid.ColWidth(0), w.TextWidth("2 MainForm") + 100);
     EXPECT_EQ(w.flxGrid.ColWidth(1), w.TextWidth("longer reference") + 100);
     // A field that is empty in every row keeps the grid's standard width.
     ShowItems other;
