@@ -9,12 +9,14 @@
 #include "editor/exchange_dialog.h"
 #include "exchange/translate_options.h"
 #include "exchange/translate_options_open.h"
+#include "exchange_dialog_fixture.h"
 #include "platform/dao/dao.h"
 #include "platform/sys/textfile.h"
 #include "support/editor_actions.h"
 #include "support/editor_fixture.h"
 #include "support/editor_readback.h"
 #include "support/fake_app.h"
+#include "support/full_disk.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
@@ -28,12 +30,10 @@
 #include <QWidget>
 
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,6 +46,7 @@ using exchange::TranslateOptions;
 using testsupport::ChooseComboEntry;
 using testsupport::ChooseMenu;
 using testsupport::Click;
+using testsupport::EntryOf;
 
 // --- plain SQLite -----------------------------------------------------------------------------
 
@@ -197,39 +198,6 @@ private:
     bool dropped_ = false;
 };
 
-// A disk that is full beyond `bytes` for every file this process writes, for as long as this
-// lives: a write past the limit fails (EFBIG) instead of ending the process.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
-int EntryOf(const gui::ComboBox& combo, const QString& text)
-{
-    for (int i = 0; i < combo.ListCount(); ++i)
-        if (combo.List(i) == text)
-            return i;
-    return -1;
-}
-
 // A message as shown; a trailing "*" stands for the engine's or the system's own words.
 bool Matches(const QString& shown, const QString& expected)
 {
@@ -240,14 +208,12 @@ bool Matches(const QString& shown, const QString& expected)
 
 // --- the table --------------------------------------------------------------------------------
 
-class BadInput : public testsupport::EditorFixture {
+class BadInput : public ExchangeDialogFixture {
 protected:
     void SetUp() override
     {
-        EditorFixture::SetUp();
+        ExchangeDialogFixture::SetUp();
         busyBefore = platform::dao::Workspace::Default().BusyTimeout();
-        opener = editor::SetExchangeDialogOpener(exchange::OpenTranslateOptions);
-        platform::textfile::SetCodePage(QStringLiteral("UTF-8"));
         work.AddForm("Main", {{"English", "Main window"}, {"German", "Hauptfenster"}});
         work.AddItem("Main", "R1", {{"English", "Open"}, {"German", "Auf"}});
         work.AddItem("Main", "R2", {{"English", "Close"}});
@@ -256,10 +222,7 @@ protected:
     }
     void TearDown() override
     {
-        editor::SetExchangeDialogOpener(opener);
-        EditorFixture::TearDown();
-        TranslateOptions::ResetFields();
-        platform::textfile::SetCodePage(QString());
+        ExchangeDialogFixture::TearDown();
         platform::dao::Workspace::Default().SetBusyTimeout(busyBefore);
     }
 
@@ -275,19 +238,6 @@ protected:
         core::g.ActualDestinationLanguage = QStringLiteral("German");
     }
 
-    // Chooses the menu item; the dialog it opens picks `file` with its Browse button, then
-    // `drive` goes on. Answers the dialog needs are queued by `drive`.
-    void WithDialog(gui::MenuItem& item, const QString& file, std::function<void(TranslateOptions&)> drive)
-    {
-        ask->OnModal([file, drive](gui::Form& form) {
-            auto& d = dynamic_cast<TranslateOptions&>(form);
-            Click(*d.Browse);
-            drive(d);
-        });
-        ask->AnswerFile(file);
-        ChooseMenu(item);
-    }
-
     // Imports the file through the dialog; `answers` are queued once the file is chosen.
     void ImportFile(editor::Translate& w, const QString& path, const std::function<void()>& answers)
     {
@@ -300,10 +250,7 @@ protected:
         });
     }
 
-    // The prompter of the row that runs: answers one row leaves over fail that row only.
-    testsupport::ScriptedPrompter* ask = &prompter;
     int busyBefore = 0;
-    editor::ExchangeDialogOpener opener;
     testsupport::TempDir files;
     testsupport::TempDir scratch;
     testsupport::TempDir exportFolder;
@@ -413,6 +360,19 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
     };
     auto exportedCsv = [&] { return exportedAs("export.csv", 0); };
     auto refusedMessage = [&](const QString& file) { return QStringList{file + notValid}; };
+    // File > Import of the file, the program's questions answered as given, then File > Save.
+    auto importThenSave = [&](std::function<void()> answers) {
+        return [&, answers](const QString& file) {
+            editor::Translate& w = OpenWindow();
+            ImportFile(w, file, answers);
+            ChooseMenu(*w.mSave);
+        };
+    };
+    auto overwriteThenOkTwice = [&] { ask->AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK); };
+    auto cutLineMessages = [](const QString& file) {
+        return QStringList{"German exists. Dow you want to overwrite?",
+                           "The file ends in the middle of a line, which was not imported:\r\n" + file};
+    };
 
     const std::vector<Case> cases = {
         {"a file that is no database, by File > Open",
@@ -511,15 +471,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
              QByteArray text = withText(withText(exported(), "R2", "Zugabe"), "R3", "Kaesekuchen");
              return files.WriteFile("cut.txt", text.left(text.indexOf("Kaesekuchen") + 4));
          },
-         [&](const QString& file) {
-             editor::Translate& w = OpenWindow();
-             ImportFile(w, file, [&] { ask->AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK); });
-             ChooseMenu(*w.mSave);
-         },
-         [](const QString& file) {
-             return QStringList{"German exists. Dow you want to overwrite?",
-                                "The file ends in the middle of a line, which was not imported:\r\n" + file};
-         },
+         importThenSave(overwriteThenOkTwice), cutLineMessages,
          savedR2("Zugabe")},
         {"an ASCII items file cut inside a multi-line info text",
          "an info text without its closing \"<<<\" is not stored; the cut line is left out and the user told",
@@ -530,26 +482,14 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
              text.replace(at, 6, ">>>Erste Zeile\r\nZweite Zeile<<<");
              return files.WriteFile("cutinfo.txt", text.left(text.indexOf("Zweite") + 3));
          },
-         [&](const QString& file) {
-             editor::Translate& w = OpenWindow();
-             ImportFile(w, file, [&] { ask->AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK); });
-             ChooseMenu(*w.mSave);
-         },
-         [](const QString& file) {
-             return QStringList{"German exists. Dow you want to overwrite?",
-                                "The file ends in the middle of a line, which was not imported:\r\n" + file};
-         },
+         importThenSave(overwriteThenOkTwice), cutLineMessages,
          {}},
         {"an ASCII items file in another code page (Latin-1 bytes where UTF-8 is expected)",
          "refused before anything is stored, with the code page named",
          [&] {
              return files.WriteFile("latin1.txt", withText(withText(exported(), "R2", "Zuhause"), "R3", "K\xe4se"));
          },
-         [&](const QString& file) {
-             editor::Translate& w = OpenWindow();
-             ImportFile(w, file, [&] { ask->AnswerMsgBox(gui::vbOK); });
-             ChooseMenu(*w.mSave);
-         },
+         importThenSave([&] { ask->AnswerMsgBox(gui::vbOK); }),
          [](const QString& file) {
              return QStringList{"The file is not in the code page UTF-8 and was not imported:\r\n" + file};
          },
@@ -561,11 +501,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
              text += "Main; R4; Extra; Noch eine; Spalte\r\n";
              return files.WriteFile("columns.csv", text);
          },
-         [&](const QString& file) {
-             editor::Translate& w = OpenWindow();
-             ImportFile(w, file, [] {});
-             ChooseMenu(*w.mSave);
-         },
+         importThenSave([] {}),
          nullptr, {}},
         {"a language name the engine refuses (70 characters), by Options > New language",
          "refused before anything is written",
@@ -651,7 +587,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
                  ChooseComboEntry(*d.cmbTO, EntryOf(*d.cmbTO, "German"));
                  ask->AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK);
                  {
-                     FullDisk full(16 * 1024);
+                     testsupport::FullDisk full(16 * 1024);
                      Click(d.Command(3));
                  }
                  Click(d.Command(0));
@@ -673,6 +609,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
         ASSERT_TRUE(QFile::copy(work.Path(), expected));
         QStringList shown;
         {
+            // A prompter of the row's own: answers one row leaves over fail that row only.
             testsupport::ScriptedPrompter rowPrompter;
             ask = &rowPrompter;
             c.act(file);

@@ -8,6 +8,7 @@
 #include "exchange/show_items.h"
 #include "exchange/translate_options.h"
 #include "exchange/translate_options_open.h"
+#include "exchange_dialog_fixture.h"
 #include "platform/sys/textfile.h"
 #include "support/editor_fixture.h"
 #include "support/gui_driver.h"
@@ -33,23 +34,13 @@ using exchange::TranslateOptions;
 using testsupport::ChooseComboEntry;
 using testsupport::ChooseMenu;
 using testsupport::Click;
+using testsupport::EntryOf;
 
-int EntryOf(const gui::ComboBox& combo, const QString& text)
-{
-    for (int i = 0; i < combo.ListCount(); ++i)
-        if (combo.List(i) == text)
-            return i;
-    return -1;
-}
-
-class DialogFromTheMainWindow : public testsupport::EditorFixture {
+class DialogFromTheMainWindow : public ExchangeDialogFixture {
 protected:
     void SetUp() override
     {
-        EditorFixture::SetUp();
-        TranslateOptions::ResetFields();
-        platform::textfile::SetCodePage(QStringLiteral("UTF-8"));
-        previous = editor::SetExchangeDialogOpener(exchange::OpenTranslateOptions);
+        ExchangeDialogFixture::SetUp();
         core::g.ActualSourceLanguage = QStringLiteral("English");
         core::g.ActualDestinationLanguage = QStringLiteral("German");
         work.AddForm("Main", {{"English", "Main window"}, {"German", "Hauptfenster"}});
@@ -57,27 +48,6 @@ protected:
         work.AddItem("Main", "R2", {{"English", "Close"}});
         work.AddInfo("I1", {{"English", "Saving"}, {"EnglishInfo", "Writes it all."}, {"German", "Sichern"}});
     }
-    void TearDown() override
-    {
-        editor::SetExchangeDialogOpener(previous);
-        EditorFixture::TearDown();
-        TranslateOptions::ResetFields();
-        platform::textfile::SetCodePage(QString());
-    }
-
-    // Chooses the menu item; the dialog it opens is handed to `drive`, which chooses `file`
-    // with the Browse button first. Answers the dialog needs are queued after this.
-    void WithDialog(gui::MenuItem& item, const QString& file, std::function<void(TranslateOptions&)> drive)
-    {
-        prompter.OnModal([file, drive](gui::Form& form) {
-            auto& d = dynamic_cast<TranslateOptions&>(form);
-            Click(*d.Browse);
-            drive(d);
-        });
-        prompter.AnswerFile(file);
-        ChooseMenu(item);
-    }
-
     static QByteArray Bytes(const QString& path)
     {
         QFile f(path);
@@ -92,7 +62,6 @@ protected:
         return -1;
     }
 
-    editor::ExchangeDialogOpener previous;
     testsupport::TempDir files;
 };
 

@@ -2,12 +2,11 @@
 // shows, and what becomes of the file when the export cannot finish.
 
 #include "formats_fixture.h"
+#include "support/full_disk.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -153,28 +152,6 @@ TEST_F(AsciiExport, AMissingLanguageColumnFailsWithoutTouchingTheFile)
     EXPECT_EQ(Bytes(choice.FilePath), "the old file");
 }
 
-// Writes beyond `bytes` fail as on a full disk, for the life of the object.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(AsciiExport, AFullDiskLeavesTheOldFileAndSaysSo)
 {
     work.AddForm("Main");
@@ -186,7 +163,7 @@ TEST_F(AsciiExport, AFullDiskLeavesTheOldFileAndSaysSo)
     prompter.AnswerMsgBox(vbOK);
     exchange::Outcome outcome;
     {
-        FileSizeLimit limit(4096);
+        testsupport::FullDisk limit(4096);
         outcome = exchange::Export("German", choice, progress);
     }
     EXPECT_TRUE(outcome.Failed);

@@ -153,6 +153,14 @@ void ClickListRow(ListBox& list, int row)
     SendMouse(view, QEvent::MouseButtonRelease, inList, Qt::LeftButton, Qt::NoModifier);
 }
 
+int EntryOf(const ComboBox& combo, const QString& text)
+{
+    for (int i = 0; i < combo.ListCount(); ++i)
+        if (combo.List(i) == text)
+            return i;
+    return -1;
+}
+
 void ChooseComboEntry(ComboBox& combo, int index)
 {
     auto* box = qobject_cast<QComboBox*>(combo.Widget());

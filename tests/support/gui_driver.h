@@ -38,6 +38,8 @@ void DoubleClick(platform::gui::Control& control, double x = kCentre, double y =
 void ClickListRow(platform::gui::ListBox& list, int row);
 // Opens the drop-down list of a combo box and clicks an entry.
 void ChooseComboEntry(platform::gui::ComboBox& combo, int index);
+// The index of the combo box's entry that reads `text`; -1 when none does.
+int EntryOf(const platform::gui::ComboBox& combo, const QString& text);
 // Opens the item's menus from the menu bar down and chooses the item with Enter.
 void ChooseMenu(platform::gui::MenuItem& item);
 
