@@ -23,14 +23,32 @@ struct PrintColumns {
     double margin = 0; // M, twips
 };
 
+// S, O and M, each a step of its own: a printer that cannot tell its width leaves the columns
+// named, so that the printing ends at the printer with the printer's reason.
 PrintColumns Columns(const Translate& w)
 {
     PrintColumns c;
-    c.source = w.cmbLanguage[0]->Text();
-    const QString destination = w.cmbLanguage[1]->Text();
-    c.order = core::g.SortBySource ? c.source : destination;
-    c.margin = double(static_cast<long long>(platform::printer::CurrentPrinter().Width())) * 0.06;
+    resume([&] {
+        c.source = w.cmbLanguage[0]->Text();
+        const QString destination = w.cmbLanguage[1]->Text();
+        c.order = core::g.SortBySource ? c.source : destination;
+    });
+    resume([&] { c.margin = double(static_cast<long long>(platform::printer::CurrentPrinter().Width())) * 0.06; });
     return c;
+}
+
+// A printing that ended early says so, and why: without a printer (no print queue, the print
+// service stopped) the command would otherwise end without a sign.
+void ReportPrintFailure(const platform::Error& failure)
+{
+    const int pointer = gui::Screen::MousePointer();
+    gui::Screen::SetMousePointer(gui::vbDefault);
+    resume([&] {
+        gui::MsgBox(core::GetText(QStringLiteral("The list could not be printed:"), FormKey) + core::g.CrLf +
+                        failure.Description(),
+                    gui::vbOKOnly | gui::vbCritical);
+    });
+    gui::Screen::SetMousePointer(pointer);
 }
 
 } // namespace
@@ -52,8 +70,7 @@ void Translate::mPrint_Click()
 
 void Translate::PrintFormList()
 {
-    PrintColumns c;
-    resume([&] { c = Columns(*this); });
+    const PrintColumns c = Columns(*this);
     try {
         platform::printer::Printer& printer = platform::printer::CurrentPrinter();
         auto& rs = OpenItemRecordset("Select * from FormTable order by " + c.order);
@@ -70,19 +87,19 @@ void Translate::PrintFormList()
         rs.Close();
         core::g.ItemRecordset.reset();
         printer.EndDoc();
-    } catch (const platform::Error&) {
-        // The printing ends here; nothing is reported.
+    } catch (const platform::Error& failure) {
+        // The printing ends here.
         core::g.ItemRecordset.reset();
+        ReportPrintFailure(failure);
     }
 }
 
 void Translate::PrintScreenTexts()
 {
     auto& g = core::g;
-    PrintColumns c;
+    const PrintColumns c = Columns(*this);
     QString key;
     bool allForms = false;
-    resume([&] { c = Columns(*this); });
     resume([&] {
         allForms = cmbForms->ListIndex() == 0;
         key = FormKeys.Item(cmbForms->ListIndex() + 1);
@@ -148,10 +165,11 @@ void Translate::PrintScreenTexts()
         }
         platform::printer::CurrentPrinter().EndDoc();
         HideProgress();
-    } catch (const platform::Error&) {
-        // The printing ends here; nothing is reported.
+    } catch (const platform::Error& failure) {
+        // The printing ends here.
         g.ItemRecordset.reset();
         resume([&] { HideProgress(); });
+        ReportPrintFailure(failure);
     }
 }
 

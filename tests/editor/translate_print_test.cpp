@@ -1,12 +1,14 @@
 // The Print command against the recording printer: the question, the numbered form names, the
 // screen texts form by form with their header lines, the rows left out, the progress count,
-// the saved texts rather than the edits, and a printer that fails.
+// the saved texts rather than the edits, and a printer that fails, the system's own included.
 
 #include "support/editor_fixture.h"
 #include "support/gui_driver.h"
 #include "support/recording_printer.h"
 
 #include "core/globals.h"
+
+#include <QPrinterInfo>
 
 #include <ostream>
 
@@ -159,17 +161,56 @@ TEST_F(Printing, ScreenTextsOfOneForm)
     EXPECT_EQ(printer.EndDocs(), 1);
 }
 
-TEST_F(Printing, AFailingPrinterEndsThePrintingQuietly)
+// A printer that cannot print (no print queue, the print service stopped) ends the printing
+// with a message that says the list was not printed and why, for both printed kinds.
+TEST_F(Printing, AFailingPrinterSaysTheListCouldNotBePrinted)
 {
     work.AddForm("Main", {{"English", "Main window"}});
     work.AddItem("Main", "R1", {{"English", "Open"}});
     editor::Translate& w = OpenWindow();
     printer.SetFailing(true);
-    prompter.AnswerMsgBox(gui::vbOK);
+    gui::MenuItem* kinds[] = {w.mScreenText, w.mFormText};
+    for (gui::MenuItem* kind : kinds) {
+        SCOPED_TRACE(kind->Name().toStdString());
+        ChooseMenu(*kind);
+        testsupport::ScriptedPrompter asked;
+        asked.AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK);
+        ChooseMenu(*w.mPrint);
+        ASSERT_EQ(asked.Messages().size(), 2u);
+        EXPECT_EQ(asked.Messages()[1].Prompt, "The list could not be printed:\r\nNo printer is installed.");
+        EXPECT_EQ(asked.Messages()[1].Buttons, gui::vbOKOnly);
+        EXPECT_EQ(asked.Messages()[1].Icon, gui::vbCritical);
+        EXPECT_TRUE(printer.Lines().empty());
+        EXPECT_EQ(printer.EndDocs(), 0);
+        EXPECT_FALSE(w.proTbar->Visible());
+    }
+}
+
+// The system's own printer where the system has none, as on a machine without a print queue.
+class PrintingWithoutASystemPrinter : public testsupport::EditorFixture {
+protected:
+    void SetUp() override
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            GTEST_SKIP() << "this system has a default printer";
+        EditorFixture::SetUp();
+        core::g.ActualSourceLanguage = QStringLiteral("English");
+        core::g.ActualDestinationLanguage = QStringLiteral("German");
+    }
+};
+
+TEST_F(PrintingWithoutASystemPrinter, OkAtTheQuestionSaysWhy)
+{
+    work.AddForm("Main", {{"English", "Main window"}});
+    work.AddItem("Main", "R1", {{"English", "Open"}});
+    editor::Translate& w = OpenWindow();
+    prompter.AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK);
     ChooseMenu(*w.mPrint);
-    EXPECT_TRUE(printer.Lines().empty());
-    EXPECT_EQ(printer.EndDocs(), 0);
-    EXPECT_EQ(prompter.Messages().size(), 1u); // the question only
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_EQ(prompter.Messages()[0].Prompt, Question);
+    EXPECT_EQ(prompter.Messages()[1].Prompt,
+              "The list could not be printed:\r\nThere is no default printer, or the print service is not running.");
+    EXPECT_EQ(prompter.Messages()[1].Icon, gui::vbCritical);
     EXPECT_FALSE(w.proTbar->Visible());
 }
 

@@ -40,9 +40,12 @@ QPrinter& QtPrinter::printer() const
     if (!printer_) {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             throw Error(err::PrinterError, QStringLiteral("No printer can be used before the application has started."));
+        // Without a print queue, and when the print service does not answer, the system
+        // names no default printer; the two cannot be told apart from here.
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            throw Error(err::PrinterError, QStringLiteral("No printer is installed."));
+            throw Error(err::PrinterError,
+                        QStringLiteral("There is no default printer, or the print service is not running."));
         printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
     return *printer_;

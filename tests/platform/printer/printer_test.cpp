@@ -83,7 +83,7 @@ TEST(QtPrinter, WithoutASystemPrinterEveryOperationSaysSo)
             operation();
             ADD_FAILURE() << "no error";
         } catch (const platform::Error& e) {
-            EXPECT_EQ(e.Description(), "No printer is installed.");
+            EXPECT_EQ(e.Description(), "There is no default printer, or the print service is not running.");
         }
     }
 }
