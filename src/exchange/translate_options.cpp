@@ -62,7 +62,7 @@ void TranslateOptions::ResetFields()
 TranslateOptions::TranslateOptions()
     : Form(QStringLiteral("TranslateOptions"), false), SelectedLanguage(Fields().SelectedLanguage),
       ImportStep(Fields().ImportStep), ImportItems(Fields().ImportItems), ImportForms(Fields().ImportForms),
-      ImportInfos(Fields().ImportInfos)
+      ImportInfos(Fields().ImportInfos), ImportChoice(Fields().ImportChoice)
 {
     SetCaption(QStringLiteral("Options"));
     SetIcon(WindowIcon());

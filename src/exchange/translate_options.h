@@ -37,6 +37,9 @@ struct TranslateOptionsFields {
     ImportTable ImportItems{3};
     ImportTable ImportForms{2};
     ImportTable ImportInfos{3};
+    // What the last preview read the three tables with (language, kinds, option): the write
+    // step writes with it, whatever the controls show by then.
+    ExchangeChoice ImportChoice;
 };
 
 class TranslateOptions : public platform::gui::Form, public Progress, public ImportResults {
@@ -103,6 +106,7 @@ public:
     ImportTable& ImportItems;
     ImportTable& ImportForms;
     ImportTable& ImportInfos;
+    ExchangeChoice& ImportChoice;
 
     // What the user chose, as the formats and the database import read it.
     ExchangeChoice Choice() const;
@@ -112,6 +116,12 @@ private:
     void BindEvents();
     void RunAction();
     void ShowFile(const QString& file);
+    // Hides the results frame and gives the options it covered back to the keyboard.
+    void HideResults();
+    // A language is selected in the list (the database import needs one to read).
+    bool LanguageSelected() const;
+    // Gives the focus to the results frame, which covers the options.
+    void FocusResults();
     // The file of the mode: the ASCII or CSV file, or the source database.
     QString FileName() const;
 

@@ -34,12 +34,47 @@ void TranslateOptions::chkTO_Click(int index)
 {
     (void)index;
     const bool none = chkTO(0).Value() == 0 && chkTO(1).Value() == 0 && chkTO(2).Value() == 0;
-    Command(3).SetEnabled(!(txtTO->Caption().isEmpty() || none));
+    // The database import reads the language selected in the list: without one it would read
+    // whatever language an earlier choice left behind.
+    const bool noLanguage = Tag == QLatin1String("DBIMPORT") && !LanguageSelected();
+    Command(3).SetEnabled(!(txtTO->Caption().isEmpty() || none || noLanguage));
 }
 
 void TranslateOptions::cmbTO_Click()
 {
     SelectedLanguage = cmbTO->Text();
+    // A language picked after a source without the earlier one enables the preview again;
+    // never while an action runs or its results show.
+    if (Tag == QLatin1String("DBIMPORT") && !working_ && !fraTO(2).Visible())
+        chkTO_Click(0);
+}
+
+bool TranslateOptions::LanguageSelected() const
+{
+    return cmbTO->ListIndex() >= 0;
+}
+
+void TranslateOptions::HideResults()
+{
+    fraTO(2).SetVisible(false);
+    fraTO(1).SetEnabled(true);
+}
+
+void TranslateOptions::FocusResults()
+{
+    // The first button of the results frame in its tab order that can take the focus.
+    for (const int index : {4, 5, 6, 7, 8}) {
+        CommandButton& button = Command(index);
+        if (button.Visible() && button.Enabled()) {
+            bool focused = false;
+            platform::resume([&] {
+                button.SetFocus();
+                focused = true;
+            });
+            if (focused)
+                return;
+        }
+    }
 }
 
 void TranslateOptions::Browse_Click()
@@ -98,13 +133,14 @@ void TranslateOptions::Command_Click(int index)
         break;
     case 4:
         EnableButtons(false);
-        fraTO(2).SetVisible(false);
+        HideResults();
         if (Tag == QLatin1String("DBIMPORT")) {
             ImportStep = true;
             working_ = true;
             closedWhileWorking_ = false;
             try {
-                ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, Choice(), *this, *this);
+                // The rows, the language and the kinds the preview showed.
+                ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, ImportChoice, *this, *this);
             } catch (...) {
                 working_ = false;
                 g.DataChanged = true;
@@ -118,7 +154,7 @@ void TranslateOptions::Command_Click(int index)
         Command(1).SetVisible(false);
         break;
     case 5:
-        fraTO(2).SetVisible(false);
+        HideResults();
         EnableButtons(true);
         break;
     case 6:
@@ -150,12 +186,22 @@ void TranslateOptions::RunAction()
     try {
         const QString file = FileName();
         if (Tag == QLatin1String("DBIMPORT")) {
+            if (!LanguageSelected()) {
+                // Nothing to read: the list lost its selection with a new source.
+                working_ = false;
+                EnableButtons(true);
+                chkTO_Click(0);
+                return;
+            }
             ImportStep = false;
-            ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, Choice(), *this, *this);
+            // Kept with the tables: the write step writes exactly what the preview showed.
+            ImportChoice = Choice();
+            ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, ImportChoice, *this, *this);
             working_ = false;
             if (closedWhileWorking_)
                 return;
             // The results frame is shown; its buttons enable the others again.
+            FocusResults();
             return;
         }
         if (Tag == QLatin1String("IMPORT")) {
@@ -206,9 +252,10 @@ void TranslateOptions::RunAction()
     working_ = false;
     if (closedWhileWorking_)
         return;
-    if (showResults)
+    if (showResults) {
         ShowResults(counts.Items, counts.Forms, counts.Infos);
-    else
+        FocusResults();
+    } else
         EnableButtons(true);
 }
 

@@ -91,6 +91,9 @@ void TranslateOptions::ShowResults(int items, int forms, int infos)
     lblTO(6).SetCaption(QString::number(items));
     lblTO(7).SetCaption(QString::number(infos));
     fraTO(2).SetVisible(true);
+    // The options lie under the results: out of the keyboard's reach until the results go,
+    // so that nothing the preview did not use can change before the write step.
+    fraTO(1).SetEnabled(false);
 }
 
 void TranslateOptions::ShowProgress(int index)

@@ -218,7 +218,8 @@ void TranslateOptions::Init()
     if (Tag == QLatin1String("DBIMPORT")) {
         ReadLanguages();
         if (cmbTO->ListCount() > 0) {
-            Command(3).SetEnabled(true);
+            // A source without the language selected before selects none: the user picks one.
+            Command(3).SetEnabled(LanguageSelected());
             lblTO(8).SetVisible(true);
             cmbTO->SetVisible(true);
         } else {
