@@ -4,6 +4,7 @@
 #include "exchange/translate_options.h"
 
 #include "core/errors.h"
+#include "core/globals.h"
 #include "core/routines.h"
 #include "platform/error.h"
 
@@ -275,6 +276,10 @@ void TranslateOptions::Form_Unload(int& cancel)
     // An action that lets the message loop run notices it at its next row.
     if (working_)
         closedWhileWorking_ = true;
+    // Rows written in this opening are shown by the caller's reload, also when a file dialog
+    // was cancelled before or after the import.
+    if (wroteImport_)
+        core::g.Cancelled = false;
 }
 
 ExchangeChoice TranslateOptions::Choice() const

@@ -138,6 +138,9 @@ private:
     bool working_ = false;
     // The window was closed while an action ran: the operation stops at its next row.
     bool closedWhileWorking_ = false;
+    // An import wrote into the work database in this opening: the caller reloads its lists
+    // whatever a later file choice left in Cancelled.
+    bool wroteImport_ = false;
 };
 
 } // namespace exchange

@@ -138,6 +138,8 @@ void TranslateOptions::Command_Click(int index)
             ImportStep = true;
             working_ = true;
             closedWhileWorking_ = false;
+            // Whatever the write step gets to write, the main window reloads after it.
+            wroteImport_ = true;
             try {
                 // The rows, the language and the kinds the preview showed.
                 ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, ImportChoice, *this, *this);
@@ -213,6 +215,7 @@ void TranslateOptions::RunAction()
                 SelectedLanguage = choice.Language;
                 // The file was read into the open transaction as far as it went.
                 g.DataChanged = true;
+                wroteImport_ = true;
                 showResults = outcome.Ok();
             } else if (format == QLatin1String("TEXT")) {
                 ImportCSV(file);

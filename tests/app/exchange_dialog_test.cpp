@@ -199,6 +199,47 @@ TEST_F(DatabaseImportFromTheMainWindow, DiscardedAtClosing)
     EXPECT_EQ(work.Value("select count(*) from ItemTable where Reference = 'R9'"), 0);
 }
 
+// A file dialog cancelled in the same opening, before the preview or after the write, leaves
+// the written rows to be shown: the main window reloads its lists and counts.
+class ImportAfterACancelledBrowse : public DatabaseImportFromTheMainWindow {
+protected:
+    void ImportWithACancelledBrowse(bool cancelFirst)
+    {
+        editor::Translate& w = OpenWindow();
+        ASSERT_EQ(w.lstDestination->ListCount(), 2);
+        core::g.ItemMdbFile = {source.Folder(), QStringLiteral("Source.mdb")};
+        prompter.OnModal([&](gui::Form& form) {
+            auto& d = dynamic_cast<TranslateOptions&>(form);
+            if (cancelFirst)
+                Click(*d.Browse);
+            ChooseComboEntry(*d.cmbTO, EntryOf(*d.cmbTO, "Spanish"));
+            Click(d.Command(3));
+            Click(d.Command(4));
+            if (!cancelFirst)
+                Click(*d.Browse);
+            Click(d.Command(0));
+        });
+        prompter.CancelFile();
+        ChooseMenu(*w.mImportDb);
+        EXPECT_FALSE(core::g.Cancelled);
+        // R9 is new in the work database's transaction: listed and counted.
+        EXPECT_EQ(w.lstDestination->ListCount(), 3);
+        EXPECT_GE(RowOf("R9"), 0);
+        EXPECT_EQ(w.barStatus->PanelText("Total"), "Total: 3");
+        EXPECT_GE(EntryOf(*w.cmbLanguage[1], "Spanish"), 0);
+    }
+};
+
+TEST_F(ImportAfterACancelledBrowse, BeforeThePreview)
+{
+    ImportWithACancelledBrowse(true);
+}
+
+TEST_F(ImportAfterACancelledBrowse, AfterTheWrite)
+{
+    ImportWithACancelledBrowse(false);
+}
+
 TEST_F(DialogFromTheMainWindow, CancelledImportLeavesTheListsAlone)
 {
     editor::Translate& w = OpenWindow();

@@ -220,6 +220,33 @@ TEST_F(OptionsCommands, ImportAsciiFileIntoTheOpenTransaction)
     EXPECT_EQ(rows, 2);
 }
 
+// A file dialog cancelled after an import of the same opening does not hide the imported rows
+// from the caller, which reloads unless Cancelled is set; without an import it still counts.
+TEST_F(OptionsCommands, AnImportOutweighsALaterCancelledFileDialog)
+{
+    core::g.ItemAsciiFile = File("items.txt");
+    {
+        TranslateOptions& d = Open("EXPORT");
+        Click(d.Command(3));
+    }
+    for (const bool import : {false, true}) {
+        SCOPED_TRACE(import ? "imported" : "not imported");
+        core::g.Cancelled = false;
+        TranslateOptions& d = Open("IMPORT");
+        if (import) {
+            prompter.AnswerMsgBox(vbOK); // the language is in the database already: go on
+            Click(d.Command(3));
+            ASSERT_TRUE(d.fraTO(2).Visible());
+            Click(d.Command(4));
+        }
+        prompter.CancelFile();
+        Click(*d.Browse);
+        EXPECT_TRUE(core::g.Cancelled);
+        Click(d.Command(0));
+        EXPECT_EQ(core::g.Cancelled, !import);
+    }
+}
+
 TEST_F(OptionsCommands, OtherImportFiles)
 {
     struct Case {
