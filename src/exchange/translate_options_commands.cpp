@@ -188,13 +188,6 @@ void TranslateOptions::RunAction()
     try {
         const QString file = FileName();
         if (Tag == QLatin1String("DBIMPORT")) {
-            if (!LanguageSelected()) {
-                // Nothing to read: the list lost its selection with a new source.
-                working_ = false;
-                EnableButtons(true);
-                chkTO_Click(0);
-                return;
-            }
             ImportStep = false;
             // Kept with the tables: the write step writes exactly what the preview showed.
             ImportChoice = Choice();
@@ -258,8 +251,9 @@ void TranslateOptions::RunAction()
     if (showResults) {
         ShowResults(counts.Items, counts.Forms, counts.Infos);
         FocusResults();
-    } else
+    } else {
         EnableButtons(true);
+    }
 }
 
 } // namespace exchange

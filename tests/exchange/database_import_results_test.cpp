@@ -60,6 +60,8 @@ TEST_F(DatabaseImportResults, TabAfterThePreviewStaysInTheResultsAndTheWriteKeep
     Key(d, Qt::Key_Space);
     ASSERT_TRUE(d.fraTO(2).Visible());
     EXPECT_EQ(d.lblTO(1).Caption(), "Imported language: English");
+    // The focus went with the results: to their O.K.
+    EXPECT_EQ(d.ActiveControl(), &d.Command(4));
 
     // Round the Tab order twice; whatever option it reaches is changed as a user would.
     const std::set<const Control*> results{&d.Command(4), &d.Command(5), &d.Command(6), &d.Command(7),
