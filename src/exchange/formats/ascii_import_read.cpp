@@ -1,4 +1,4 @@
-// The ASCII items file reader.
+// The ASCII items file reader (the store that writes its rows: ascii_import_store.cpp).
 //
 // A file whose body has exactly the shape the writer gives it is read by that shape: the
 // lines between a record's marker line and the empty line that ends the record are its text,
@@ -8,6 +8,7 @@
 // line by the markers it holds. The first reading, which counts the lines for the progress
 // bar, also finds out which of the two the file is.
 
+#include "exchange/formats/ascii_import_store.h"
 #include "exchange/formats/formats.h"
 #include "exchange/formats/formats_common.h"
 
@@ -24,8 +25,6 @@
 
 namespace exchange {
 
-using core::NullToEmpty;
-using core::QuoteText;
 using platform::textfile::TextFile;
 using namespace detail;
 namespace gui = platform::gui;
@@ -138,175 +137,6 @@ QString TextOf(const std::vector<Line>& lines)
         return QString();
     return Join(lines);
 }
-
-// Stores what the file holds, as the option says, counting what was stored and what failed.
-class Store {
-public:
-    Store(const QString& language, const ExchangeChoice& choice, Counts& counts)
-        : language_(language), choice_(choice), counts_(counts)
-    {
-    }
-
-    bool Ticked(Kind kind) const { return choice_.Kinds[kind]; }
-
-    void FormName(const QString& form, const QString& text)
-    {
-        StoreText(QStringLiteral("select * from FormTable where Forms = ") + QuoteText(form), counts_.Forms,
-             [&](platform::dao::Recordset& rs) { rs.SetValue(QStringLiteral("Forms"), form); }, text);
-    }
-
-    void ScreenText(const QString& form, const QString& reference, const QString& text)
-    {
-        StoreText(QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) + QStringLiteral(" and Reference = ") +
-                 QuoteText(reference),
-             counts_.Items,
-             [&](platform::dao::Recordset& rs) {
-                 rs.SetValue(QStringLiteral("Forms"), form);
-                 rs.SetValue(QStringLiteral("Reference"), reference);
-             },
-             text);
-    }
-
-    void Info(const QString& reference, const QString& title, const QString& info)
-    {
-        const QString infoColumn = language_ + QStringLiteral("Info");
-        Write([&] {
-            auto rs = Open(QStringLiteral("select * from InfoTable where Reference = ") + QuoteText(reference));
-            const bool exists = !rs->Bof();
-            switch (Way(exists)) {
-            case Fill: {
-                rs->MoveFirst();
-                const bool titleEmpty = NullToEmpty(rs->Value(language_)).isEmpty();
-                const bool infoEmpty = NullToEmpty(rs->Value(infoColumn)).isEmpty();
-                const bool storeTitle = titleEmpty && !title.isEmpty();
-                const bool storeInfo = infoEmpty && !info.isEmpty();
-                if (storeTitle || storeInfo) {
-                    rs->Edit();
-                    if (storeTitle)
-                        rs->SetValue(language_, title);
-                    if (storeInfo)
-                        rs->SetValue(infoColumn, info);
-                    rs->Update();
-                    Stored(counts_.Infos);
-                }
-                break;
-            }
-            case Overwrite:
-                rs->MoveFirst();
-                rs->Edit();
-                if (!title.isEmpty())
-                    rs->SetValue(language_, title);
-                if (!info.isEmpty())
-                    rs->SetValue(infoColumn, info);
-                rs->Update();
-                Stored(counts_.Infos);
-                break;
-            case Add:
-                rs->AddNew();
-                rs->SetValue(QStringLiteral("Reference"), reference);
-                rs->SetValue(language_, title);
-                rs->SetValue(infoColumn, info);
-                rs->Update();
-                Stored(counts_.Infos);
-                break;
-            case Nothing:
-                break;
-            }
-            rs->Close();
-        });
-    }
-
-    int Unstored() const { return unstored_; }
-    const QString& LastFailure() const { return failure_; }
-
-private:
-    enum WayOfStoring { Nothing, Fill, Overwrite, Add };
-
-    WayOfStoring Way(bool exists) const
-    {
-        switch (choice_.Option) {
-        case 0:
-            return exists ? Fill : Nothing;
-        case 1:
-            return exists ? Overwrite : Nothing;
-        case 2:
-            return exists ? Nothing : Add;
-        case 3:
-            return exists ? Overwrite : Add;
-        default:
-            return Nothing;
-        }
-    }
-
-    void Stored(int& count)
-    {
-        ++count;
-        core::g.DataChanged = true;
-    }
-
-    // A form name or a screen text: `keys` sets the key columns of a new row.
-    template <class Keys>
-    void StoreText(const QString& query, int& count, Keys keys, const QString& text)
-    {
-        Write([&] {
-            auto rs = Open(query);
-            const bool exists = !rs->Bof();
-            switch (Way(exists)) {
-            case Fill:
-                rs->MoveFirst();
-                if (NullToEmpty(rs->Value(language_)).isEmpty()) {
-                    rs->Edit();
-                    rs->SetValue(language_, text);
-                    rs->Update();
-                    Stored(count);
-                }
-                break;
-            case Overwrite:
-                rs->MoveFirst();
-                rs->Edit();
-                rs->SetValue(language_, text);
-                rs->Update();
-                Stored(count);
-                break;
-            case Add:
-                rs->AddNew();
-                keys(*rs);
-                rs->SetValue(language_, text);
-                rs->Update();
-                Stored(count);
-                break;
-            case Nothing:
-                break;
-            }
-            rs->Close();
-        });
-    }
-
-    // One store; a failure is counted. Once another process holds the database locked, the
-    // rest are not tried: each would wait out the busy timeout in vain.
-    template <class F>
-    void Write(F&& store)
-    {
-        if (locked_) {
-            ++unstored_;
-            return;
-        }
-        try {
-            store();
-        } catch (const platform::Error& e) {
-            ++unstored_;
-            failure_ = e.Description();
-            locked_ = e.Number() == platform::dao::errLocked;
-        }
-    }
-
-    const QString& language_;
-    const ExchangeChoice& choice_;
-    Counts& counts_;
-    int unstored_ = 0;
-    QString failure_;
-    bool locked_ = false;
-};
 
 // A line that begins a record: it always does, in a text too, as the markers reader sees it.
 bool IsRecordLine(const QString& text)
