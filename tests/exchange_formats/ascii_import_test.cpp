@@ -150,6 +150,48 @@ TEST_F(AsciiImport, AnEmptyLanguageNameIsRefusedWithAMessage)
     EXPECT_EQ(Seen("select * from LanguageTable where Languages = \"\"", "Languages"), "<no row>");
 }
 
+TEST_F(AsciiImport, ALanguageWhoseColumnsHoldOtherDataIsRefusedBeforeAnythingIsAskedOrWritten)
+{
+    work.AddForm("Main", {{"English", "Main window"}, {"German", "Haupt"}});
+    work.AddItem("Main", "Save", {{"English", "Save"}, {"German", "Sichern"}});
+    work.AddInfo("Save", {{"English", "Saving"}, {"German", "Sichern"}, {"GermanInfo", "Schreibt alles."}});
+    OpenWork();
+    auto dump = [&] {
+        std::vector<QVariantList> rows;
+        for (const char* table : {"LanguageTable", "FormTable", "ItemTable", "InfoTable"}) {
+            const auto part = work.Rows(QStringLiteral("select * from %1 order by rowid").arg(table));
+            rows.insert(rows.end(), part.begin(), part.end());
+        }
+        return rows;
+    };
+    const auto before = dump();
+    // Key columns in any case, another language's info column, names the engine refuses.
+    for (const char* language : {"Forms", "reference", "Languages", "GermanInfo", "Ger.man"}) {
+        SCOPED_TRACE(language);
+        const size_t seen = prompter.Messages().size();
+        const QString file = File({"", "~~(Main", "Neu", "", "", "~~[Main", "", "~~~Save", "Neu", "", "~~{Save", "",
+                                   "~~>Saving<~~", "", "Neu", "", ">>>Neu<<<", ""},
+                                  QString::fromUtf8(language));
+        prompter.AnswerMsgBox(vbOK);
+        choice = Choice(QStringLiteral("items.txt"), QString(), 3);
+        exchange::Counts counts;
+        outcome = exchange::Import(counts, choice, progress);
+        EXPECT_TRUE(outcome.Failed);
+        EXPECT_EQ(counts.Items + counts.Forms + counts.Infos, 0);
+        // One message, no question: it names the language and the file.
+        ASSERT_EQ(prompter.Messages().size(), seen + 1);
+        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(QString::fromUtf8(language)));
+        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(file));
+        EXPECT_EQ(prompter.Messages()[seen].Icon, platform::gui::vbExclamation);
+        EXPECT_TRUE(host.deleted.isEmpty());
+        // Nothing went into the open transaction either.
+        platform::dao::Workspace::Default().CommitTrans();
+        EXPECT_EQ(dump(), before);
+        platform::dao::Workspace::Default().BeginTrans();
+    }
+    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+}
+
 TEST_F(AsciiImport, EachOptionFillsOverwritesOrAdds)
 {
     work.AddForm("Filled", {{"German", "alt"}});

@@ -132,6 +132,19 @@ TEST_F(CsvReading, AFileTheExportWroteStopsAtItsFirstTextWithALineBreak)
     EXPECT_EQ(table[2], (QStringList{"Main", "Close", "Close <<<", ">>> Schließen <<<"}));
 }
 
+TEST_F(CsvReading, ALanguageWhoseColumnsHoldOtherDataIsRefusedWithAMessage)
+{
+    OpenWork();
+    const QString file = files.WriteFile("t.csv", "ZAV MOVRA ITEMS TEXT Format 3.2\r\n\r\n"
+                                                  "FORM; REFERENCE; English; Forms\r\n"
+                                                  "Main;Save;Save;Sichern;\r\n");
+    prompter.AnswerMsgBox(platform::gui::vbOK);
+    EXPECT_TRUE(exchange::ImportCSV(file).empty());
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("Forms"));
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(file));
+}
+
 TEST_F(CsvReading, HeaderOnlyMissingAndHeaderless)
 {
     EXPECT_EQ(exchange::ImportCSV(files.WriteFile("h.csv", "x\r\nFORM; REFERENCE; English; German")).size(), 1u);

@@ -481,6 +481,12 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
             outcome.Failed = true;
             return outcome;
         }
+        // Its columns would be other data's columns: the texts would overwrite keys or another
+        // language. Refused before anything is asked or written.
+        if (!LanguageAccepted(path, language)) {
+            outcome.Failed = true;
+            return outcome;
+        }
 
         if (!core::AddLanguage(language)) {
             const int answer = Ask(language + u' ' + Text(QStringLiteral("exists. Dow you want to overwrite?")));

@@ -123,7 +123,11 @@ std::vector<QStringList> ImportCSV(const QString& file)
         while (!in.Eof()) {
             const QString line = in.ReadLine();
             if (line.contains(QStringLiteral("FORM; REFERENCE;"))) {
-                table.push_back(SplitLine(line));
+                QStringList fields = SplitLine(line);
+                // The language is the header's last field, as the recognition takes it.
+                if (!LanguageAccepted(file, fields.last()))
+                    return table;
+                table.push_back(std::move(fields));
                 header = true;
                 break;
             }
