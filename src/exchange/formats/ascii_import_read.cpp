@@ -1,12 +1,11 @@
 // The ASCII items file reader (the store that writes its rows: ascii_import_store.cpp).
 //
-// A file whose body has exactly the shape the writer gives it is read by that shape: the
-// lines between a record's marker line and the empty line that ends the record are its text,
-// so texts with line breaks or with marker strings read back as they were written. Only a
-// line that begins with a record's marker ("~~(", "~~[", "~~~", "~~{") always begins a record.
-// Any other file (edited beyond its text lines, cut short, or from elsewhere) is read line by
-// line by the markers it holds. The first reading, which counts the lines for the progress
-// bar, also finds out which of the two the file is.
+// The body is read record by record. A record that has the shape the writer gives it is read
+// by that shape: the lines between its marker line and the empty line that ends it are its
+// text, so texts with line breaks or with marker strings read back as they were written. Lines
+// that fit no such record (edited beyond their text lines, or from elsewhere) are read line by
+// line by the markers they hold. A file cut inside a record, or in the middle of a line, says
+// so. The first reading counts the lines for the progress bar.
 
 #include "exchange/formats/ascii_import_store.h"
 #include "exchange/formats/formats.h"
@@ -52,6 +51,9 @@ public:
             Line line;
             line.text = file_.ReadLine();
             line.end = file_.LineEnd();
+            // A file whose lines end in LF alone: its texts' line breaks are CR LF, as written.
+            if (line.end == QLatin1String("\n"))
+                line.end = CrLf;
             // Every line the writer writes ends with CR LF: a last line without a line end is
             // the rest of a file that was cut short, and its text would be stored cut.
             if (line.end.isEmpty() && file_.Eof()) {
@@ -119,271 +121,366 @@ QString TrimEnd(QString text)
 }
 
 // Lines joined by the line ends they had in the file.
-QString Join(const std::vector<Line>& lines)
+QString Join(const std::vector<const Line*>& lines)
 {
     QString text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            text += lines[i - 1].end;
-        text += lines[i].text;
+            text += lines[i - 1]->end;
+        text += lines[i]->text;
     }
     return text;
 }
 
 // A text of one line that is "~" (blanks aside) stands for an empty text.
-QString TextOf(const std::vector<Line>& lines)
+QString TextOf(const std::vector<const Line*>& lines)
 {
-    if (lines.size() == 1 && TrimBlanks(lines.front().text) == QStringLiteral("~"))
+    if (lines.size() == 1 && TrimBlanks(lines.front()->text) == QStringLiteral("~"))
         return QString();
     return Join(lines);
 }
 
-// A line that begins a record: it always does, in a text too, as the markers reader sees it.
+// A line that begins a record in the writer's shape.
 bool IsRecordLine(const QString& text)
 {
     return text.startsWith(QLatin1String("~~(")) || text.startsWith(QLatin1String("~~[")) ||
            text.startsWith(QLatin1String("~~~")) || text.startsWith(QLatin1String("~~{"));
 }
 
-// Reads the body by the shape the writer gives it; stores through `store` unless it is null.
-// False as soon as a line does not fit that shape, or when the file ends inside a record: such
-// a file is read by its markers instead.
-class ShapeReader {
+// Reads the body record by record. A record that has the writer's shape (its marker line, its
+// text lines, the empty line that ends it) is read by that shape: the writer always puts a
+// text line after a marker line and ends a record only with an empty line before the next
+// record, so a line inside its text that looks like a marker is text. Any other line is read
+// by the markers it holds, line by line, with the state the records before left; a record in
+// the writer's shape is looked for again after the next empty line.
+class BodyReader {
 public:
-    ShapeReader(Lines& lines, Store* store) : lines_(lines), store_(store) {}
+    BodyReader(Lines& lines, Store& store) : lines_(lines), store_(store) {}
 
-    bool Read()
+    void Read()
     {
-        // The two empty lines that end the head.
-        for (int i = 0; i < 2; ++i) {
-            if (!lines_.Next(line_))
-                return true;
-            if (!line_.text.isEmpty())
-                return false;
-        }
-        bool inGroup = false;
-        QString form;
-        std::vector<Line> value;
-        while (lines_.Next(line_)) {
-            const QString text = line_.text;
-            if (text.startsWith(QLatin1String("~~("))) {
-                if (!Value(value))
-                    return false;
-                const QString key = text.mid(3);
-                if (store_ && store_->Ticked(FormNames) && !key.isEmpty() && !value.empty()) {
-                    const QString name = TextOf(value);
-                    if (!name.isEmpty())
-                        store_->FormName(key, name);
+        bool boundary = true; // the line follows an empty line (or the head)
+        for (const Line* line = lines_.Peek(); line; line = lines_.Peek()) {
+            if (!infoOpen_ && !englishOpen_) {
+                if (line->text.isEmpty()) {
+                    if (OnlyEmptyFollow(lines_, 0))
+                        break;
+                    // The head of a form's group of screen texts: "", "~~[" and the key, "".
+                    const Line* head = lines_.Peek(1);
+                    const Line* after = lines_.Peek(2);
+                    if (Begins(head, "~~[") && after && after->text.isEmpty()) {
+                        form_ = head->text.mid(3);
+                        formName_ = false;
+                        group_ = true;
+                        Skip(3);
+                        boundary = true;
+                        continue;
+                    }
                 }
-            } else if (text.isEmpty()) {
-                if (OnlyEmptyFollow(lines_, 0))
-                    return true;
-                // The head of a form's group of screen texts: "", "~~[" and the key, "".
-                if (!lines_.Next(line_) || !line_.text.startsWith(QLatin1String("~~[")))
-                    return false;
-                form = line_.text.mid(3);
-                inGroup = true;
-                if (!lines_.Next(line_) || !line_.text.isEmpty())
-                    return false;
-            } else if (text.startsWith(QLatin1String("~~~"))) {
-                if (!inGroup || !Value(value))
-                    return false;
-                const QString reference = text.mid(3);
-                if (store_ && store_->Ticked(ScreenTexts) && !form.isEmpty() && !value.empty()) {
-                    const QString screenText = TextOf(value);
-                    if (!screenText.isEmpty())
-                        store_->ScreenText(form, reference, screenText);
+                if (boundary && IsRecordLine(line->text)) {
+                    const Fit fit = Record();
+                    if (fit == Fit::Yes) {
+                        boundary = true;
+                        continue;
+                    }
+                    if (fit == Fit::Cut) {
+                        cut_ = true;
+                        break;
+                    }
                 }
-            } else if (text.startsWith(QLatin1String("~~{"))) {
-                if (!Info(text.mid(3)))
-                    return false;
-            } else {
-                return false;
             }
+            Line taken;
+            lines_.Next(taken);
+            ByMarkers(taken.text);
+            boundary = taken.text.isEmpty();
         }
-        return true;
+        // What is left: empty lines, or a record the file ends inside of.
+        Line rest;
+        while (lines_.Next(rest)) {
+        }
     }
+
+    // The file ended inside a record in the writer's shape, which was not stored.
+    bool CutInsideARecord() const { return cut_; }
 
 private:
-    // Takes the next line into `into` when it exists and begins no record.
-    bool Take(std::vector<Line>* into)
+    enum class Fit { Yes, No, Cut };
+
+    void Skip(std::size_t n)
     {
-        const Line* next = lines_.Peek();
-        if (!next || IsRecordLine(next->text))
-            return false;
-        if (into) {
-            into->emplace_back();
-            lines_.Next(into->back());
-        } else {
-            lines_.Next(line_);
-        }
-        return true;
+        Line line;
+        for (std::size_t i = 0; i < n; ++i)
+            lines_.Next(line);
     }
 
-    // The lines of a text, up to the empty line that ends the record (taken too).
-    bool Value(std::vector<Line>& value)
+    // The record whose marker line is the next line: read and stored when it has the writer's
+    // shape, its lines then taken.
+    Fit Record()
+    {
+        const QString text = lines_.Peek()->text;
+        std::size_t end = 1;
+        Fit fit = Fit::No;
+        std::vector<const Line*> value;
+        if (text.startsWith(QLatin1String("~~("))) {
+            fit = TextAt(end, value);
+            if (fit == Fit::Yes)
+                StoreFormName(text.mid(3), value);
+        } else if (text.startsWith(QLatin1String("~~~")) && group_) {
+            fit = TextAt(end, value);
+            if (fit == Fit::Yes)
+                StoreScreenText(text.mid(3), value);
+        } else if (text.startsWith(QLatin1String("~~{"))) {
+            fit = Info(end);
+        }
+        if (fit == Fit::Cut && MarkerLineInside(end))
+            fit = Fit::No; // no record of the writer's: lines written by hand without empty lines
+        if (fit == Fit::Yes)
+            Skip(end);
+        return fit;
+    }
+
+    // A line after the marker line, up to `end`, that begins a record.
+    bool MarkerLineInside(std::size_t end)
+    {
+        for (std::size_t i = 1; i < end; ++i) {
+            const Line* line = lines_.Peek(i);
+            if (line && IsRecordLine(line->text))
+                return true;
+        }
+        return false;
+    }
+
+    // The lines of a text from line `i` on, up to the empty line that ends the record; `i`
+    // moves past that line.
+    Fit TextAt(std::size_t& i, std::vector<const Line*>& value)
     {
         value.clear();
         for (;;) {
-            const Line* next = lines_.Peek();
-            if (next && next->text.isEmpty() && RecordFollows(lines_, 1)) {
-                lines_.Next(line_);
-                return true;
+            const Line* line = lines_.Peek(i);
+            if (!line)
+                return Fit::Cut;
+            if (line->text.isEmpty() && RecordFollows(lines_, i + 1)) {
+                ++i;
+                return Fit::Yes;
             }
-            if (!Take(&value))
-                return false;
+            value.push_back(line);
+            ++i;
         }
+    }
+
+    // An empty line at `i` that is followed by a record: a record before it has ended there.
+    bool RecordEndsAt(std::size_t i)
+    {
+        const Line* line = lines_.Peek(i);
+        return line && line->text.isEmpty() && lines_.Peek(i + 1) && RecordFollows(lines_, i + 1);
     }
 
     // An info record after its "~~{" line: "", "~~>" English "<~~", "", title, "",
-    // ">>>" info text "<<<", "".
-    bool Info(const QString& reference)
+    // ">>>" info text "<<<", "". `end` gets the number of its lines.
+    Fit Info(std::size_t& end)
     {
-        if (!lines_.Next(line_) || !line_.text.isEmpty())
-            return false;
-        if (!lines_.Next(line_) || !line_.text.startsWith(QLatin1String("~~>")))
-            return false;
+        const QString reference = lines_.Peek()->text.mid(3);
+        const Line* line = lines_.Peek(1);
+        if (!line)
+            return Fit::Cut;
+        if (!line->text.isEmpty())
+            return Fit::No;
+        line = lines_.Peek(2);
+        if (!line)
+            return Fit::Cut;
+        if (!line->text.startsWith(QLatin1String("~~>")))
+            return Fit::No;
         // The English text, never stored: up to its "<~~" and the empty line after it.
-        for (QString rest = line_.text.mid(3);; rest = line_.text) {
-            const Line* next = lines_.Peek();
+        std::size_t i = 2;
+        for (QString rest = line->text.mid(3);;) {
+            const Line* next = lines_.Peek(i + 1);
             if (TrimEnd(rest).endsWith(QLatin1String("<~~")) && next && next->text.isEmpty())
                 break;
-            if (!Take(nullptr))
-                return false;
+            if (RecordEndsAt(i + 1))
+                return Fit::No;
+            if (!next)
+                return Fit::Cut;
+            rest = next->text;
+            ++i;
         }
-        lines_.Next(line_);
+        i += 2;
         // The title: up to the empty line before the info text.
-        std::vector<Line> title;
+        std::vector<const Line*> title;
         for (;;) {
-            const Line* next = lines_.Peek();
-            if (next && next->text.isEmpty() && Begins(lines_.Peek(1), ">>>")) {
-                lines_.Next(line_);
+            line = lines_.Peek(i);
+            if (!line)
+                return Fit::Cut;
+            if (line->text.isEmpty() && Begins(lines_.Peek(i + 1), ">>>")) {
+                ++i;
                 break;
             }
-            if (!Take(&title))
-                return false;
+            if (RecordEndsAt(i))
+                return Fit::No;
+            title.push_back(line);
+            ++i;
         }
         // The info text: from its ">>>" to the "<<<" that ends the record.
         std::vector<Line> info;
-        lines_.Next(line_);
-        line_.text = line_.text.mid(3);
+        Line current = *lines_.Peek(i);
+        current.text = current.text.mid(3);
         for (;;) {
-            if (TrimEnd(line_.text).endsWith(QLatin1String("<<<"))) {
-                const Line* next = lines_.Peek();
-                if (!next || (next->text.isEmpty() && (RecordFollows(lines_, 1) || OnlyEmptyFollow(lines_, 1))))
+            if (TrimEnd(current.text).endsWith(QLatin1String("<<<"))) {
+                const Line* next = lines_.Peek(i + 1);
+                if (!next || (next->text.isEmpty() && (RecordFollows(lines_, i + 2) || OnlyEmptyFollow(lines_, i + 2))))
                     break;
             }
-            info.push_back(line_);
-            if (!Take(nullptr))
-                return false;
+            if (RecordEndsAt(i + 1))
+                return Fit::No;
+            info.push_back(current);
+            const Line* next = lines_.Peek(i + 1);
+            if (!next)
+                return Fit::Cut;
+            current = *next;
+            ++i;
         }
         // The closing line without its trailing blanks and its "<<<".
-        line_.text = TrimEnd(line_.text);
-        line_.text.chop(3);
-        info.push_back(line_);
-        lines_.Next(line_); // the record's empty line, when there is one
-        if (store_ && store_->Ticked(InfoTexts)) {
-            const QString titleText = title.empty() ? QString() : TextOf(title);
-            const QString infoText = Join(info);
-            if (!titleText.isEmpty() || !infoText.isEmpty())
-                store_->Info(reference, titleText, infoText);
-        }
-        return true;
+        current.text = TrimEnd(current.text);
+        current.text.chop(3);
+        info.push_back(current);
+        ++i;
+        // The record's empty line, when there is one.
+        if (lines_.Peek(i))
+            ++i;
+        end = i;
+
+        const QString titleText = title.empty() ? QString() : TextOf(title);
+        std::vector<const Line*> infoLines;
+        for (const Line& l : info)
+            infoLines.push_back(&l);
+        const QString infoText = Join(infoLines);
+        if (store_.Ticked(InfoTexts) && (!titleText.isEmpty() || !infoText.isEmpty()))
+            store_.Info(reference, titleText, infoText);
+        // As the marker rules leave it after the record.
+        form_.clear();
+        group_ = false;
+        formName_ = false;
+        reference_ = reference;
+        title_ = titleText;
+        info_ = infoText;
+        return Fit::Yes;
     }
 
-    Lines& lines_;
-    Store* store_;
-    Line line_;
-};
+    void StoreFormName(const QString& key, const std::vector<const Line*>& value)
+    {
+        const QString name = value.empty() ? QString() : TextOf(value);
+        if (store_.Ticked(FormNames) && !key.isEmpty() && !name.isEmpty())
+            store_.FormName(key, name);
+        form_ = key;
+        formName_ = false;
+        group_ = false;
+        if (!value.empty())
+            title_ = name;
+    }
 
-// Reads the body line by line, applying every marker a line holds.
-void ReadByMarkers(Lines& lines, Store& store)
-{
-    QString form;
-    bool formName = false;
-    QString reference;
-    QString title;
-    QString info;
-    bool infoOpen = false;
-    bool englishOpen = false;
+    void StoreScreenText(const QString& reference, const std::vector<const Line*>& value)
+    {
+        const QString text = value.empty() ? QString() : TextOf(value);
+        if (store_.Ticked(ScreenTexts) && !form_.isEmpty() && !text.isEmpty())
+            store_.ScreenText(form_, reference, text);
+        reference_ = reference;
+        if (!value.empty())
+            title_ = text;
+    }
 
-    auto after = [](const QString& text, qsizetype at) { return text.mid(at + 3); };
-    Line line;
-    while (lines.Next(line)) {
-        const QString& text = line.text;
+    // One line by the markers it holds, every marker found applied.
+    void ByMarkers(const QString& text)
+    {
         if (text.isEmpty() || TrimBlanks(text) == QStringLiteral("~")) {
-            if (infoOpen)
-                info += CrLf;
-            continue;
+            if (infoOpen_)
+                info_ += CrLf;
+            return;
         }
+        auto after = [&](qsizetype at) { return text.mid(at + 3); };
         bool marker = false;
         bool openedHere = false;
         qsizetype at;
         if ((at = text.indexOf(QLatin1String("~~("))) >= 0) {
             marker = true;
-            form = after(text, at);
-            formName = true;
+            form_ = after(at);
+            formName_ = true;
+            group_ = false;
         }
         if ((at = text.indexOf(QLatin1String("~~["))) >= 0) {
             marker = true;
-            form = after(text, at);
-            formName = false;
+            form_ = after(at);
+            formName_ = false;
+            group_ = true;
         }
         if ((at = text.indexOf(QLatin1String("~~~"))) >= 0) {
             marker = true;
-            reference = after(text, at);
+            reference_ = after(at);
         }
         if ((at = text.indexOf(QLatin1String("~~{"))) >= 0) {
             marker = true;
-            form.clear();
-            title.clear();
-            reference = after(text, at);
+            form_.clear();
+            group_ = false;
+            title_.clear();
+            reference_ = after(at);
         }
         if ((at = text.indexOf(QLatin1String(">>>"))) >= 0) {
             marker = true;
-            infoOpen = true;
+            infoOpen_ = true;
             openedHere = true;
-            info = after(text, at);
-            const qsizetype end = info.indexOf(QLatin1String("<<<"));
+            info_ = after(at);
+            const qsizetype end = info_.indexOf(QLatin1String("<<<"));
             if (end >= 0)
-                info.truncate(end);
+                info_.truncate(end);
         }
         if (text.contains(QLatin1String("~~>"))) {
             marker = true;
-            englishOpen = true;
-            title.clear();
+            englishOpen_ = true;
+            title_.clear();
         }
         if (text.contains(QLatin1String("<~~"))) {
             marker = true;
-            englishOpen = false;
-            title.clear();
+            englishOpen_ = false;
+            title_.clear();
         }
         if ((at = text.indexOf(QLatin1String("<<<"))) >= 0) {
             marker = true;
-            if (infoOpen && !openedHere && !info.isEmpty())
-                info += CrLf + text.left(at);
-            infoOpen = false;
-            if (store.Ticked(InfoTexts) && (!title.isEmpty() || !info.isEmpty()))
-                store.Info(reference, title, info);
+            if (infoOpen_ && !openedHere && !info_.isEmpty())
+                info_ += CrLf + text.left(at);
+            infoOpen_ = false;
+            if (store_.Ticked(InfoTexts) && (!title_.isEmpty() || !info_.isEmpty()))
+                store_.Info(reference_, title_, info_);
         }
-        if (marker || englishOpen)
-            continue;
-        if (infoOpen) {
-            info += CrLf + text;
-            continue;
+        if (marker || englishOpen_)
+            return;
+        if (infoOpen_) {
+            info_ += CrLf + text;
+            return;
         }
-        title = text;
-        if (form.isEmpty())
-            continue;
-        if (formName) {
-            if (store.Ticked(FormNames))
-                store.FormName(form, title);
-            formName = false;
-        } else if (store.Ticked(ScreenTexts)) {
-            store.ScreenText(form, reference, title);
+        title_ = text;
+        if (form_.isEmpty())
+            return;
+        if (formName_) {
+            if (store_.Ticked(FormNames))
+                store_.FormName(form_, title_);
+            formName_ = false;
+        } else if (store_.Ticked(ScreenTexts)) {
+            store_.ScreenText(form_, reference_, title_);
         }
     }
-}
+
+    Lines& lines_;
+    Store& store_;
+    bool cut_ = false;
+    // The state the marker rules keep from line to line; records read by shape leave it as
+    // the marker rules would.
+    QString form_;
+    bool formName_ = false;
+    bool group_ = false; // form_ is the key of a group of screen texts
+    QString reference_;
+    QString title_;
+    QString info_;
+    bool infoOpen_ = false;
+    bool englishOpen_ = false;
+};
 
 // Moves past the header line and the language line; false when either is missing.
 bool FindLanguage(Lines& lines, QString& language)
@@ -409,11 +506,10 @@ bool FindLanguage(Lines& lines, QString& language)
 
 struct Survey {
     long long nonEmptyLines = 0;
-    bool shaped = false;
     bool foreignCodePage = false; // bytes the code page does not know: another code page's file
 };
 
-// The first reading: the lines that are not empty, and whether the body has the writer's shape.
+// The first reading: the lines that are not empty, and whether the file is in the code page.
 Survey SurveyFile(const QString& path)
 {
     Survey survey;
@@ -422,15 +518,18 @@ Survey SurveyFile(const QString& path)
         if (!line.text.isEmpty())
             ++survey.nonEmptyLines;
     });
-    QString language;
-    if (FindLanguage(lines, language))
-        survey.shaped = ShapeReader(lines, nullptr).Read();
     Line rest;
     while (lines.Next(rest)) {
     }
     survey.foreignCodePage = in.Undecodable() > 0;
     in.Close();
     return survey;
+}
+
+void TellCutLine(const QString& path)
+{
+    Tell(Text(QStringLiteral("The file ends in the middle of a line, which was not imported:")) + core::g.CrLf + path,
+         gui::vbExclamation);
 }
 
 int Ask(const QString& question)
@@ -452,6 +551,7 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
     std::unique_ptr<Store> store;
     std::optional<platform::Error> failure;
     bool cutShort = false;
+    bool cutInsideRecord = false;
     try {
         const Survey survey = SurveyFile(path);
 
@@ -462,8 +562,17 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
                 progress.SetValue(0, BarValue(++read, survey.nonEmptyLines));
         });
         QString language;
-        if (!FindLanguage(lines, language))
+        // Nothing can be read from it: no success is shown for it.
+        if (!FindLanguage(lines, language)) {
+            if (lines.Cut())
+                TellCutLine(path);
+            else
+                Tell(Text(QStringLiteral("The file has no ASCII items file head with a \"LANGUAGE=\" line, and nothing was imported:")) +
+                         core::g.CrLf + path,
+                     gui::vbExclamation);
+            outcome.Failed = true;
             return outcome;
+        }
         choice.Language = language;
         // Its texts would be stored with replacement characters in place of the letters they
         // hold, over the texts in the database.
@@ -510,10 +619,9 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
         progress.ShowProgress(0);
         started = true;
         store = std::make_unique<Store>(language, choice, counts);
-        if (survey.shaped)
-            ShapeReader(lines, store.get()).Read();
-        else
-            ReadByMarkers(lines, *store);
+        BodyReader reader(lines, *store);
+        reader.Read();
+        cutInsideRecord = reader.CutInsideARecord();
         cutShort = lines.Cut();
         in.Close();
     } catch (const platform::Error& e) {
@@ -523,9 +631,11 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
     }
     if (started)
         progress.HideProgress();
-    if (cutShort)
-        Tell(Text(QStringLiteral("The file ends in the middle of a line, which was not imported:")) + core::g.CrLf + path,
+    if (cutInsideRecord)
+        Tell(Text(QStringLiteral("The file ends inside a record, which was not imported:")) + core::g.CrLf + path,
              gui::vbExclamation);
+    else if (cutShort)
+        TellCutLine(path);
     if (failure)
         TellReadFailure(path, *failure);
     if (store && store->Unstored() > 0) {

@@ -5,6 +5,7 @@
 #include "exchange/formats/formats_common.h"
 
 #include "core/itemdb.h"
+#include "platform/gui/gui.h"
 #include "platform/sys/textfile.h"
 
 namespace exchange {
@@ -132,6 +133,10 @@ std::vector<QStringList> ImportCSV(const QString& file)
                 break;
             }
         }
+        // Nothing can be read from it: no success is shown for it.
+        if (!header)
+            Tell(Text(QStringLiteral("The file has no \"FORM; REFERENCE;\" line, and nothing was read:")) + core::g.CrLf + file,
+                 platform::gui::vbExclamation);
         if (header) {
             const qsizetype columns = table.front().size();
             while (!in.Eof()) {

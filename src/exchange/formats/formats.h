@@ -65,7 +65,8 @@ QStringList SplitLine(const QString& line);
 
 // Reads a file of the CSV text format into a table, from its "FORM; REFERENCE;" line to the
 // first line with another number of fields, and stores nothing. The table (header row first)
-// is returned; the dialog does not use it.
+// is returned; the dialog does not use it. A file without that line is told to the user and
+// gives an empty table.
 std::vector<QStringList> ImportCSV(const QString& file);
 
 } // namespace exchange

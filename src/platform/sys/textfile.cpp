@@ -208,6 +208,7 @@ struct TextFile::Impl {
     std::unique_ptr<Converter> converter; // code page <-> UTF-32, unused for UTF-8
     bool open = false;
     QString lineEnd;
+    bool lfEndsLines = false; // input: no line ends in CR LF, so a LF alone ends a line
     long long unmappable = 0;
     long long undecodable = 0; // lines read that held a sequence the code page does not know
 
@@ -344,6 +345,26 @@ TextFile::TextFile(const QString& path, Mode mode) : impl_(std::make_unique<Impl
             throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for reading: it is a folder.").arg(path));
         if (!f.file.open(QIODevice::ReadOnly))
             throw Error(err::FileNotFound, QStringLiteral("The file \"%1\" cannot be opened for reading: %2").arg(path, f.file.errorString()));
+        // A file saved by an editor that ends its lines with LF alone would otherwise be one line.
+        bool crLf = false;
+        bool crAtEnd = false;
+        QByteArray chunk(bufferSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = f.file.read(chunk.data(), bufferSize);
+            if (n < 0)
+                throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, f.file.errorString()));
+            if (n == 0)
+                break;
+            const QByteArrayView bytes(chunk.constData(), n);
+            if ((crAtEnd && bytes.front() == '\n') || bytes.contains("\r\n")) {
+                crLf = true;
+                break;
+            }
+            crAtEnd = bytes.back() == '\r';
+        }
+        if (!f.file.seek(0))
+            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, f.file.errorString()));
+        f.lfEndsLines = !crLf;
     } else if (mode == Replace) {
         if (QFileInfo(path).isDir())
             throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for writing: it is a folder.").arg(path));
@@ -390,6 +411,15 @@ QString TextFile::ReadLine()
     QByteArray line;
     for (;;) {
         const qsizetype cr = f.buffer.indexOf('\r', f.pos);
+        if (f.lfEndsLines) {
+            const qsizetype lf = f.buffer.indexOf('\n', f.pos);
+            if (lf >= 0 && (cr < 0 || lf < cr)) {
+                line.append(f.buffer.constData() + f.pos, lf - f.pos);
+                f.pos = lf + 1;
+                f.lineEnd = QStringLiteral("\n");
+                break;
+            }
+        }
         if (cr < 0) {
             line.append(f.buffer.constData() + f.pos, f.buffer.size() - f.pos);
             f.pos = f.buffer.size();
