@@ -631,11 +631,12 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
     }
     if (started)
         progress.HideProgress();
-    if (cutInsideRecord)
+    // A line cut short is inside a record too; the line says where.
+    if (cutShort)
+        TellCutLine(path);
+    else if (cutInsideRecord)
         Tell(Text(QStringLiteral("The file ends inside a record, which was not imported:")) + core::g.CrLf + path,
              gui::vbExclamation);
-    else if (cutShort)
-        TellCutLine(path);
     if (failure)
         TellReadFailure(path, *failure);
     if (store && store->Unstored() > 0) {
