@@ -165,6 +165,20 @@ void NoteReadOnly(const DatabasePtr& database)
                           platform::gui::vbOKOnly | platform::gui::vbExclamation, platform::app::Title());
 }
 
+bool LanguageNameUsable(const QString& name)
+{
+    // No column can be named after nothing, nor after what the engine refuses.
+    if (name.isEmpty() || !platform::dao::IsValidColumnName(name) ||
+        !platform::dao::IsValidColumnName(name + QStringLiteral("Info")))
+        return false;
+    if (!g.WorkItemDb || !g.WorkItemDb->IsOpen())
+        return true;
+    // A database whose columns cannot be read is not given columns that might alias others.
+    bool aliases = true;
+    resume([&] { aliases = AliasesExistingColumns(*g.WorkItemDb, name); });
+    return !aliases;
+}
+
 bool AddLanguage(const QString& name)
 {
     bool result = false;
@@ -191,9 +205,8 @@ bool AddLanguage(const QString& name)
         return false;
     }
 
-    // A database whose columns cannot be read is not given columns that might alias others.
-    bool aliases = true;
-    resume([&] { aliases = AliasesExistingColumns(*g.WorkItemDb, name); });
+    // Judged on the database as reopened: a name the rule refuses gets no row and no column.
+    const bool aliases = !LanguageNameUsable(name);
 
     RecordsetPtr languages;
     bool create = !aliases;

@@ -29,6 +29,13 @@ platform::dao::Recordset& OpenItemRecordset(const QString& source);
 // saved to it.
 void NoteReadOnly(const DatabasePtr& database);
 
+// Whether a language of this name can be added to the work database and written into: not
+// empty, a column name the engine takes (the info column's name too), and no column of it
+// coinciding with a key column or with another language's column, whose data it would
+// overwrite. With no work database open only the name itself is judged. AddLanguage refuses
+// every name this refuses; the imports ask it before they ask or write anything.
+bool LanguageNameUsable(const QString& name);
+
 // Adds a language to the work database; true exactly when it created it.
 bool AddLanguage(const QString& name);
 

@@ -211,9 +211,9 @@ void TranslateOptions::RunAction()
                 wroteImport_ = true;
                 showResults = outcome.Ok();
             } else if (format == QLatin1String("TEXT")) {
-                ImportCSV(file);
+                // A file from which nothing was read shows no results (the reader has told why).
+                showResults = !ImportCSV(file).empty();
                 g.DataChanged = true;
-                showResults = true;
             } else if (format == QLatin1String("FORM") || format == QLatin1String("INFO")) {
                 g.DataChanged = true;
                 showResults = true;

@@ -49,6 +49,9 @@ TEST_F(AddLanguageNamesTest, ANameWhoseColumnsWouldAliasExistingOnesChangesNoCol
         "EnglishInfo", "englishinfo", "FrenchINFO",                          // another language's info column
         "Eng",                                                               // its info column is a language
         "",                                                                  // no name at all
+        "Ger.man", " German",                                                // names the engine refuses
+        // The text columns fit, the info column's name would be longer than the engine takes.
+        "L123456789012345678901234567890123456789012345678901234567890",
     };
     const QStringList columnsBefore = AllColumns();
     const int languagesBefore = work.Value("select count(*) from LanguageTable").toInt();

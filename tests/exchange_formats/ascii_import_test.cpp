@@ -67,7 +67,7 @@ protected:
     exchange::Outcome outcome;
 };
 
-TEST_F(AsciiImport, WithoutTheHeaderOrTheLanguageLineNothingHappens)
+TEST_F(AsciiImport, WithoutTheHeaderOrTheLanguageLineNothingIsReadAndTheUserIsTold)
 {
     OpenWork();
     for (const QByteArray& content : {QByteArray("LANGUAGE= German\r\n~~[Main\r\n~~~Save\r\nSichern\r\n"),
@@ -76,14 +76,68 @@ TEST_F(AsciiImport, WithoutTheHeaderOrTheLanguageLineNothingHappens)
         SCOPED_TRACE(content.toStdString());
         exchange::ExchangeChoice c = Choice("items.txt", "kept", 3);
         files.WriteFile("items.txt", content);
+        const size_t seen = prompter.Messages().size();
+        prompter.AnswerMsgBox(vbOK);
         exchange::Counts counts;
-        EXPECT_TRUE(exchange::Import(counts, c, progress).Ok());
+        EXPECT_TRUE(exchange::Import(counts, c, progress).Failed);
         EXPECT_EQ(c.Language, "kept");
         EXPECT_EQ(counts.Items + counts.Forms + counts.Infos, 0);
+        ASSERT_EQ(prompter.Messages().size(), seen + 1);
+        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains("nothing was imported"));
+        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(c.FilePath));
     }
-    EXPECT_TRUE(prompter.Messages().empty());
     EXPECT_EQ(SeenCount("ItemTable"), 0);
     EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+}
+
+TEST_F(AsciiImport, AFileWhoseLinesEndInLineFeedsAloneIsReadLikeTheWrittenOne)
+{
+    work.AddItem("Main", "Save", {{"German", "alt"}});
+    OpenWork();
+    const QStringList body{"~~(Main", "Haupt", "", "", "~~[Main", "", "~~~Save", "Sichern", "", "~~{Save", "",
+                           "~~>Saves.<~~", "", "Titel", "", ">>>Zeile eins", "", "Zeile drei<<<", ""};
+    const QString crlf = File(body);
+    QByteArray lf = Bytes(crlf);
+    lf.replace("\r\n", "\n");
+    files.WriteFile("items.txt", lf);
+    QString language = QStringLiteral("kept");
+    EXPECT_EQ(exchange::CheckFormat(crlf, language), "ASCII");
+    EXPECT_EQ(language, "German");
+    const exchange::Counts counts = Import(crlf);
+    EXPECT_TRUE(outcome.Ok());
+    EXPECT_EQ(choice.Language, "German");
+    EXPECT_EQ(counts.Forms, 1);
+    EXPECT_EQ(counts.Items, 1);
+    EXPECT_EQ(counts.Infos, 1);
+    EXPECT_EQ(Form("Main"), "Haupt");
+    EXPECT_EQ(Item("Main", "Save"), "Sichern");
+    EXPECT_EQ(Info("Save"), "Titel");
+    // The info text's line breaks come back as the export writes them.
+    EXPECT_EQ(Info("Save", "GermanInfo"), "Zeile eins\r\n\r\nZeile drei");
+}
+
+TEST_F(AsciiImport, OneUnusualRecordIsReadByMarkersAndTheOthersByTheirShape)
+{
+    work.AddItem("Main", "A", {{"German", "alt"}});
+    work.AddItem("Main", "B", {{"German", "alt"}});
+    OpenWork();
+    // B's text begins with a marker and has a second line; the info record lost its English
+    // line in an editor; the form name after it is a marker-shaped text again.
+    const QString file = File({"", "~~[Main", "", "~~~A", "Zeile eins", "Zeile zwei", "", "~~~B", "~~~x", "~~(y", "",
+                               "~~{I", "", "Titel", "", ">>>Info<<<", "", "~~(Main", "~~~z", ""});
+    const exchange::Counts counts = Import(file);
+    EXPECT_TRUE(outcome.Ok());
+    EXPECT_EQ(Item("Main", "A"), "Zeile eins\r\nZeile zwei");
+    EXPECT_EQ(Item("Main", "B"), "~~~x\r\n~~(y");
+    EXPECT_EQ(Info("I"), "Titel");
+    EXPECT_EQ(Info("I", "GermanInfo"), "Info");
+    EXPECT_EQ(Form("Main"), "~~~z");
+    EXPECT_EQ(counts.Items, 2);
+    EXPECT_EQ(counts.Infos, 1);
+    EXPECT_EQ(counts.Forms, 1);
+    EXPECT_EQ(SeenCount("ItemTable"), 2);
+    EXPECT_EQ(SeenCount("InfoTable"), 1);
+    EXPECT_EQ(SeenCount("FormTable"), 1);
 }
 
 TEST_F(AsciiImport, AnExistingLanguageIsOverwrittenOnlyAfterOK)
@@ -148,6 +202,48 @@ TEST_F(AsciiImport, AnEmptyLanguageNameIsRefusedWithAMessage)
     ASSERT_EQ(prompter.Messages().size(), 1u);
     EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("LANGUAGE="));
     EXPECT_EQ(Seen("select * from LanguageTable where Languages = \"\"", "Languages"), "<no row>");
+}
+
+TEST_F(AsciiImport, ALanguageWhoseColumnsHoldOtherDataIsRefusedBeforeAnythingIsAskedOrWritten)
+{
+    work.AddForm("Main", {{"English", "Main window"}, {"German", "Haupt"}});
+    work.AddItem("Main", "Save", {{"English", "Save"}, {"German", "Sichern"}});
+    work.AddInfo("Save", {{"English", "Saving"}, {"German", "Sichern"}, {"GermanInfo", "Schreibt alles."}});
+    OpenWork();
+    auto dump = [&] {
+        std::vector<QVariantList> rows;
+        for (const char* table : {"LanguageTable", "FormTable", "ItemTable", "InfoTable"}) {
+            const auto part = work.Rows(QStringLiteral("select * from %1 order by rowid").arg(table));
+            rows.insert(rows.end(), part.begin(), part.end());
+        }
+        return rows;
+    };
+    const auto before = dump();
+    // Key columns in any case, another language's info column, names the engine refuses.
+    for (const char* language : {"Forms", "reference", "Languages", "GermanInfo", "Ger.man"}) {
+        SCOPED_TRACE(language);
+        const size_t seen = prompter.Messages().size();
+        const QString file = File({"", "~~(Main", "Neu", "", "", "~~[Main", "", "~~~Save", "Neu", "", "~~{Save", "",
+                                   "~~>Saving<~~", "", "Neu", "", ">>>Neu<<<", ""},
+                                  QString::fromUtf8(language));
+        prompter.AnswerMsgBox(vbOK);
+        choice = Choice(QStringLiteral("items.txt"), QString(), 3);
+        exchange::Counts counts;
+        outcome = exchange::Import(counts, choice, progress);
+        EXPECT_TRUE(outcome.Failed);
+        EXPECT_EQ(counts.Items + counts.Forms + counts.Infos, 0);
+        // One message, no question: it names the language and the file.
+        ASSERT_EQ(prompter.Messages().size(), seen + 1);
+        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(QString::fromUtf8(language)));
+        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(file));
+        EXPECT_EQ(prompter.Messages()[seen].Icon, platform::gui::vbExclamation);
+        EXPECT_TRUE(host.deleted.isEmpty());
+        // Nothing went into the open transaction either.
+        platform::dao::Workspace::Default().CommitTrans();
+        EXPECT_EQ(dump(), before);
+        platform::dao::Workspace::Default().BeginTrans();
+    }
+    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
 }
 
 TEST_F(AsciiImport, EachOptionFillsOverwritesOrAdds)
@@ -285,32 +381,46 @@ TEST_F(AsciiImport, LineEndsInsideAValueStayAsTheyWere)
     EXPECT_EQ(Item("Main", "Save"), "a\rb\nc");
 }
 
-TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndNeverFails)
+TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndSaysSo)
 {
     OpenWork();
     const QString full = File({"~~(Main", "Haupt", "fenster", "", "", "~~[Main", "", "~~~Save", "eins", "zwei", "", "~~{I", "",
                                "~~>E<~~", "", "Titel", "", ">>>Info", "Text<<<", ""});
     const QByteArray bytes = Bytes(full);
+    const qsizetype body = bytes.indexOf("LANGUAGE= German\r\n") + qsizetype(sizeof "LANGUAGE= German\r\n") - 1;
     prompter.AllowUnusedAnswers(); // files cut before their language line ask nothing
     for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         files.WriteFile("items.txt", bytes.left(cut));
+        prompter.AnswerMsgBox(vbOK).AnswerMsgBox(vbOK);
         const exchange::Counts counts = Import(full);
-        // Cut inside the language line, the name can be empty; that is refused.
-        EXPECT_TRUE(outcome.Ok() || choice.Language.isEmpty());
-        EXPECT_LE(counts.Items + counts.Forms + counts.Infos, 5);
+        // Cut before the end of its language line, nothing could be read from it.
+        EXPECT_EQ(outcome.Ok(), cut >= body - 1);
+        EXPECT_LE(counts.Items + counts.Forms + counts.Infos, 3);
         Discard();
     }
-    // Read by its markers: cut inside the info text, the record is not stored; each line of a
-    // text cut short is stored again.
-    files.WriteFile("items.txt", bytes.left(bytes.indexOf("Text<<<")));
-    exchange::Counts counts = Import(full);
-    EXPECT_EQ(counts.Infos, 0);
-    EXPECT_EQ(Item("Main", "Save"), "zwei");
-    Discard();
-    files.WriteFile("items.txt", bytes.left(bytes.indexOf("zwei")));
-    counts = Import(full);
-    EXPECT_EQ(Item("Main", "Save"), "eins");
+    // Cut inside a record: the records before it are stored, it is not, and the user is told.
+    struct Case {
+        const char* cutBefore;
+        int items, infos;
+    };
+    for (const Case& c : {Case{"Text<<<", 1, 0}, Case{"zwei", 0, 0}}) {
+        SCOPED_TRACE(c.cutBefore);
+        files.WriteFile("items.txt", bytes.left(bytes.indexOf(c.cutBefore)));
+        const size_t seen = prompter.Messages().size();
+        prompter.AnswerMsgBox(vbOK);
+        const exchange::Counts counts = Import(full);
+        EXPECT_TRUE(outcome.Ok());
+        EXPECT_EQ(counts.Forms, 1);
+        EXPECT_EQ(counts.Items, c.items);
+        EXPECT_EQ(counts.Infos, c.infos);
+        EXPECT_EQ(Form("Main"), "Haupt\r\nfenster");
+        EXPECT_EQ(Item("Main", "Save"), c.items ? QStringLiteral("eins\r\nzwei") : QStringLiteral("<no row>"));
+        ASSERT_EQ(prompter.Messages().size(), seen + 2); // the question, then what was cut
+        EXPECT_EQ(prompter.Messages()[seen + 1].Prompt,
+                  "The file ends inside a record, which was not imported:\r\n" + files.FilePath("items.txt"));
+        Discard();
+    }
 }
 
 TEST_F(AsciiImport, RowsGoIntoTheOpenTransactionAndSetDataChanged)

@@ -132,11 +132,48 @@ TEST_F(CsvReading, AFileTheExportWroteStopsAtItsFirstTextWithALineBreak)
     EXPECT_EQ(table[2], (QStringList{"Main", "Close", "Close <<<", ">>> Schließen <<<"}));
 }
 
+TEST_F(CsvReading, ALanguageWhoseColumnsHoldOtherDataIsRefusedWithAMessage)
+{
+    OpenWork();
+    const QString file = files.WriteFile("t.csv", "ZAV MOVRA ITEMS TEXT Format 3.2\r\n\r\n"
+                                                  "FORM; REFERENCE; English; Forms\r\n"
+                                                  "Main;Save;Save;Sichern;\r\n");
+    prompter.AnswerMsgBox(platform::gui::vbOK);
+    EXPECT_TRUE(exchange::ImportCSV(file).empty());
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("Forms"));
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(file));
+}
+
+TEST_F(CsvReading, AFileWhoseLinesEndInLineFeedsAloneIsRecognisedAndReadLikeTheWrittenOne)
+{
+    const QString file = files.WriteFile(QStringLiteral("t.csv"),
+                                         "ZAV MOVRA ITEMS TEXT Format 3.2\n\n"
+                                         "*** DO NOT EDIT THE HEADLINES AND THE COLUMNS FORM AND REFERENCE ***\n\n"
+                                         "FORM; REFERENCE; English; German\n"
+                                         "Main;Save;Save;Sichern;\n"
+                                         "Main;Quit;Quit;Ende;\n");
+    QString language = QStringLiteral("kept");
+    EXPECT_EQ(exchange::CheckFormat(file, language), "TEXT");
+    EXPECT_EQ(language, "German");
+    const auto table = exchange::ImportCSV(file);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[1], (QStringList{"Main", "Save", "Save", "Sichern"}));
+    EXPECT_EQ(table[2], (QStringList{"Main", "Quit", "Quit", "Ende"}));
+}
+
 TEST_F(CsvReading, HeaderOnlyMissingAndHeaderless)
 {
     EXPECT_EQ(exchange::ImportCSV(files.WriteFile("h.csv", "x\r\nFORM; REFERENCE; English; German")).size(), 1u);
-    EXPECT_TRUE(exchange::ImportCSV(files.WriteFile("n.csv", "ZAV MOVRA ITEMS TEXT Format 3.2\r\n")).empty());
-    EXPECT_TRUE(exchange::ImportCSV(files.WriteFile("e.csv", "")).empty());
+    // Nothing read: the user is told, naming the file.
+    for (const char* name : {"n.csv", "e.csv"}) {
+        const QString file = files.WriteFile(name, QByteArray(name) == "n.csv" ? "ZAV MOVRA ITEMS TEXT Format 3.2\r\n" : "");
+        const size_t seen = prompter.Messages().size();
+        prompter.AnswerMsgBox(platform::gui::vbOK);
+        EXPECT_TRUE(exchange::ImportCSV(file).empty());
+        ASSERT_EQ(prompter.Messages().size(), seen + 1);
+        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(file));
+    }
     EXPECT_TRUE(exchange::ImportCSV(files.FilePath("missing.csv")).empty());
     EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
 }

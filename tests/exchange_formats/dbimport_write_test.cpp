@@ -12,6 +12,46 @@ using platform::gui::vbOK;
 
 class DbWrite : public DbImportTest {};
 
+TEST_F(DbWrite, ALanguageWhoseColumnsHoldOtherDataIsNeitherPreviewedNorWritten)
+{
+    source.AddItem("Main", "cmdOld", {{"English", "Old in source"}, {"German", "Alt"}});
+    source.AddForm("Main", {{"German", "Hauptmaske"}});
+    source.AddInfo("infoOld", {{"German", "Neuer Titel"}, {"GermanInfo", "Neuer Text"}});
+    work.AddItem("Main", "cmdOld", {{"English", "Old"}});
+    work.AddForm("Main", {{"English", "Main window"}});
+    work.AddInfo("infoOld", {{"English", "Old title"}, {"EnglishInfo", "Old text"}});
+    // A source whose language list names a key column.
+    source.Exec("insert into LanguageTable (Languages) values ('Reference')");
+    auto dump = [&] {
+        std::vector<QVariantList> rows;
+        for (const char* table : {"LanguageTable", "FormTable", "ItemTable", "InfoTable"}) {
+            const auto part = work.Rows(QStringLiteral("select * from %1 order by rowid").arg(table));
+            rows.insert(rows.end(), part.begin(), part.end());
+        }
+        return rows;
+    };
+    const auto before = dump();
+
+    prompter.AnswerMsgBox(vbOK);
+    Preview(Choice(3, QStringLiteral("Reference")));
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("Reference"));
+    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(source.Path()));
+    EXPECT_EQ(results.counts, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_FALSE(results.enabled);
+    EXPECT_EQ(items.Count() + forms.Count() + infos.Count(), 0);
+
+    // The write step of rows previewed for German, asked to write them as "Forms".
+    Preview(Choice(3));
+    ASSERT_GT(items.Count() + forms.Count() + infos.Count(), 0);
+    prompter.AnswerMsgBox(vbOK);
+    WriteStep(Choice(3, QStringLiteral("Forms")));
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_TRUE(prompter.Messages()[1].Prompt.contains("Forms"));
+    Commit();
+    EXPECT_EQ(dump(), before);
+}
+
 TEST_F(DbWrite, NewRowsGetTheirKeysAndExistingRowsOnlyTheLanguage)
 {
     source.AddItem("Main", "cmdNew", {{"English", "New in source"}, {"German", "Neu"}});

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,30 @@ TEST(TextFileReplace, TheTargetChangesOnlyWhenTheFileIsClosed)
     EXPECT_EQ(Bytes(target), "new\r\n");
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"out.txt"});
     EXPECT_THROW(TextFile(dir.FilePath("missing/out.txt"), TextFile::Replace), platform::Error);
+}
+
+TEST(TextFileReplace, TheReplacedFileKeepsItsPermissionsAndANewOneGetsThoseOfANewFile)
+{
+    testsupport::TempDir dir;
+    const QString target = dir.WriteFile("out.txt", "old");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    {
+        TextFile out(target, TextFile::Replace);
+        out.Write("new");
+        out.Close();
+    }
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    EXPECT_EQ(mode(target), 0640u);
+    const mode_t mask = ::umask(022);
+    {
+        TextFile out(dir.FilePath("new.txt"), TextFile::Replace);
+        out.Close();
+    }
+    ::umask(mask);
+    EXPECT_EQ(mode(dir.FilePath("new.txt")), 0644u);
 }
 
 TEST(TextFileReplace, CountsTheCharactersWrittenAsQuestionMarks)

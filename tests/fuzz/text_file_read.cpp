@@ -1,6 +1,7 @@
 // The text-file line reader: the lines and their ends put back together give the whole file,
-// whatever its line ends (CR LF, CR, a lone LF inside a line, none at the end), in UTF-8 and
-// in a single-byte code page, and also where a line end crosses the reader's buffer.
+// whatever its line ends (CR LF, CR, a lone LF inside a line, none at the end; LF alone in a
+// file without CR LF), in UTF-8 and in a single-byte code page, and also where a line end
+// crosses the reader's buffer.
 
 #include "fuzz_support.h"
 
@@ -18,6 +19,8 @@ void ReadBack(const QByteArray& bytes, const QString& codePage)
 {
     platform::textfile::SetCodePage(codePage);
     const QString path = fuzzsupport::WriteScratch(QStringLiteral("lines.txt"), bytes);
+    // A file without CR LF has LF as a line end too.
+    const bool lfEnds = !bytes.contains("\r\n");
     QString whole;
     qsizetype lines = 0;
     {
@@ -25,7 +28,8 @@ void ReadBack(const QByteArray& bytes, const QString& codePage)
         while (!in.Eof()) {
             whole += in.ReadLine();
             const QString end = in.LineEnd();
-            fuzzsupport::Check(end == QStringLiteral("\r\n") || end == QStringLiteral("\r") || (end.isEmpty() && in.Eof()),
+            fuzzsupport::Check(end == QStringLiteral("\r\n") || end == QStringLiteral("\r") ||
+                                   (lfEnds && end == QStringLiteral("\n")) || (end.isEmpty() && in.Eof()),
                                "a line without a line end before the end of the file");
             whole += end;
             ++lines;
@@ -39,7 +43,7 @@ void ReadBack(const QByteArray& bytes, const QString& codePage)
         fuzzsupport::Check(threw, "a line read past the end of the file");
         in.Close();
     }
-    fuzzsupport::Check(lines <= bytes.count('\r') + 1, "more lines than line ends");
+    fuzzsupport::Check(lines <= bytes.count('\r') + (lfEnds ? bytes.count('\n') : 0) + 1, "more lines than line ends");
     if (codePage == QStringLiteral("UTF-8")) {
         // Invalid sequences read as U+FFFD; a CR ends any sequence, so reading line by line
         // changes nothing.

@@ -5,6 +5,7 @@
 #include "exchange/formats/formats_common.h"
 
 #include "core/itemdb.h"
+#include "platform/gui/gui.h"
 #include "platform/sys/textfile.h"
 
 namespace exchange {
@@ -123,11 +124,19 @@ std::vector<QStringList> ImportCSV(const QString& file)
         while (!in.Eof()) {
             const QString line = in.ReadLine();
             if (line.contains(QStringLiteral("FORM; REFERENCE;"))) {
-                table.push_back(SplitLine(line));
+                QStringList fields = SplitLine(line);
+                // The language is the header's last field, as the recognition takes it.
+                if (!LanguageAccepted(file, fields.last()))
+                    return table;
+                table.push_back(std::move(fields));
                 header = true;
                 break;
             }
         }
+        // Nothing can be read from it: no success is shown for it.
+        if (!header)
+            Tell(Text(QStringLiteral("The file has no \"FORM; REFERENCE;\" line, and nothing was read:")) + core::g.CrLf + file,
+                 platform::gui::vbExclamation);
         if (header) {
             const qsizetype columns = table.front().size();
             while (!in.Eof()) {

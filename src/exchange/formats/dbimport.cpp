@@ -1,6 +1,7 @@
 // The two steps of the database import and the row tables they fill.
 
 #include "exchange/formats/dbimport.h"
+#include "exchange/formats/formats_common.h"
 
 #include "core/errors.h"
 #include "core/globals.h"
@@ -86,6 +87,18 @@ void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, Imp
     const bool items = choice.Kinds[ScreenTexts];
     const bool forms = choice.Kinds[FormNames];
     const bool infos = choice.Kinds[InfoTexts];
+
+    // A language whose columns would be other data's columns is neither previewed nor written.
+    if (!detail::LanguageAccepted(choice.FilePath, language)) {
+        if (!step) {
+            importItems.Reset(3);
+            importForms.Reset(2);
+            importInfos.Reset(3);
+            results.ShowResults(0, 0, 0);
+            results.EnableImport(false);
+        }
+        return;
+    }
 
     if (!step) {
         importItems.Reset(3);

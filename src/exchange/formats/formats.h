@@ -45,6 +45,8 @@ Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& 
 // way), and stores the kinds ticked in choice.Kinds by choice.Option (0 replace empty items
 // only, 1 replace existing items only, 2 add new items only, 3 add and replace items). The
 // counts of stored screen texts, form names and info records come back in `counts`. Bar 0.
+// A file without its head and language line, or whose language the work database cannot take
+// (core::LanguageNameUsable), is told to the user and fails before anything is asked.
 Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress);
 
 // The three CSV exports of the main window's source language beside choice.Language, rows
@@ -65,7 +67,8 @@ QStringList SplitLine(const QString& line);
 
 // Reads a file of the CSV text format into a table, from its "FORM; REFERENCE;" line to the
 // first line with another number of fields, and stores nothing. The table (header row first)
-// is returned; the dialog does not use it.
+// is returned; the dialog does not use it. A file without that line is told to the user and
+// gives an empty table.
 std::vector<QStringList> ImportCSV(const QString& file);
 
 } // namespace exchange

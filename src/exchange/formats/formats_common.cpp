@@ -85,6 +85,16 @@ void TellUnmappable(const QString& file, long long characters)
          gui::vbExclamation);
 }
 
+bool LanguageAccepted(const QString& file, const QString& language)
+{
+    if (core::LanguageNameUsable(language))
+        return true;
+    Tell(Text(QStringLiteral("The language cannot be imported, because an item database cannot hold a language of this name:")) +
+             u' ' + language + core::g.CrLf + file,
+         gui::vbExclamation);
+    return false;
+}
+
 OutputFile::OutputFile(const QString& path) : file_(path, platform::textfile::TextFile::Replace) {}
 
 long long OutputFile::Close()

@@ -47,6 +47,9 @@ void Tell(const QString& text, int icon);
 void TellWriteFailure(const QString& file, const platform::Error& error);
 void TellReadFailure(const QString& file, const platform::Error& error);
 void TellUnmappable(const QString& file, long long characters);
+// True when the work database can take `language` (core::LanguageNameUsable); otherwise tells
+// the user so, naming the language and the file, and returns false.
+bool LanguageAccepted(const QString& file, const QString& language);
 
 // The file an export writes: a temporary file beside the target, renamed over it by Close().
 class OutputFile {

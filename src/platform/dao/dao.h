@@ -48,6 +48,10 @@ enum FieldType : int {
     dbMemo = 12, // long text
 };
 
+// True when the engine takes `name` as a column name; schema changes refuse the others
+// (errInvalidName).
+bool IsValidColumnName(const QString& name);
+
 class Database;
 class Recordset;
 class TableDef;

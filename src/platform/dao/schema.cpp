@@ -298,4 +298,14 @@ TableDef Database::TableDefs(const QString& table) const
     return def;
 }
 
+bool IsValidColumnName(const QString& name)
+{
+    try {
+        ValidateName(name);
+        return true;
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
 } // namespace platform::dao

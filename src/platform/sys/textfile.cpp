@@ -5,17 +5,21 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <bit>
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::textfile {
 
@@ -57,6 +61,119 @@ private:
 
 constexpr qsizetype bufferSize = 64 * 1024;
 
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file of mode Replace: written beside the target and renamed over it only when every
+// byte reached the disk. Each write and the final flush are checked here, since a buffered
+// write that fails later (a full disk at the last block) must not leave a cut file in place
+// of the old one.
+class Replacement {
+public:
+    explicit Replacement(const QString& target) : target_(QFile::encodeName(target))
+    {
+        QByteArray name = target_ + ".XXXXXX";
+        fd_ = mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            throw Error(err::PathFileAccess,
+                        QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(target, SystemError(errno)));
+        temporary_ = name;
+        // The permissions the target has, or those of a new file.
+        struct stat existing {};
+        mode_t mode;
+        if (::stat(target_.constData(), &existing) == 0) {
+            mode = existing.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd_, mode);
+    }
+    ~Replacement()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!temporary_.isEmpty())
+            ::unlink(temporary_.constData());
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // False once any byte failed; errno-like reason in `error`.
+    bool Write(const QByteArray& bytes)
+    {
+        if (error_ != 0)
+            return false;
+        pending_ += bytes;
+        return pending_.size() < bufferSize || Flush();
+    }
+
+    // Flushes, syncs, closes and renames over the target; false (the target untouched, the
+    // temporary file removed) when any of it failed.
+    bool Commit()
+    {
+        if (!Flush())
+            return false;
+        if (::fsync(fd_) != 0)
+            return Fail(errno);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            return Fail(errno);
+        if (::rename(temporary_.constData(), target_.constData()) != 0)
+            return Fail(errno);
+        temporary_.clear();
+        // The rename itself reaches the disk with the folder.
+        const qsizetype slash = target_.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target_.left(slash);
+        const int dir = ::open(folder.constData(), O_RDONLY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+
+    QString Reason() const { return SystemError(error_); }
+
+private:
+    bool Flush()
+    {
+        const char* data = pending_.constData();
+        qsizetype left = pending_.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, data, static_cast<std::size_t>(left));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Fail(errno);
+            }
+            if (n == 0)
+                return Fail(ENOSPC);
+            data += n;
+            left -= n;
+        }
+        pending_.clear();
+        return true;
+    }
+
+    bool Fail(int error)
+    {
+        error_ = error == 0 ? EIO : error;
+        pending_.clear();
+        return false;
+    }
+
+    QByteArray target_;
+    QByteArray temporary_; // removed unless renamed over the target
+    int fd_ = -1;
+    QByteArray pending_;
+    int error_ = 0;
+};
+
 } // namespace
 
 QString SystemCodePage()
@@ -87,14 +204,14 @@ struct TextFile::Impl {
     QString codePage;
     bool utf8 = true;
     QFile file;
-    std::unique_ptr<QSaveFile> replacement; // mode Replace: the temporary file renamed at Close()
+    std::unique_ptr<Replacement> replacement; // mode Replace: the temporary file renamed at Close()
     std::unique_ptr<Converter> converter; // code page <-> UTF-32, unused for UTF-8
     bool open = false;
     QString lineEnd;
+    bool lfEndsLines = false; // input: no line ends in CR LF, so a LF alone ends a line
     long long unmappable = 0;
     long long undecodable = 0; // lines read that held a sequence the code page does not know
 
-    QFileDevice& device() { return replacement ? static_cast<QFileDevice&>(*replacement) : file; }
 
     // Input: bytes read from the file and not yet handed out.
     QByteArray buffer;
@@ -228,10 +345,30 @@ TextFile::TextFile(const QString& path, Mode mode) : impl_(std::make_unique<Impl
             throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for reading: it is a folder.").arg(path));
         if (!f.file.open(QIODevice::ReadOnly))
             throw Error(err::FileNotFound, QStringLiteral("The file \"%1\" cannot be opened for reading: %2").arg(path, f.file.errorString()));
+        // A file saved by an editor that ends its lines with LF alone would otherwise be one line.
+        bool crLf = false;
+        bool crAtEnd = false;
+        QByteArray chunk(bufferSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = f.file.read(chunk.data(), bufferSize);
+            if (n < 0)
+                throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, f.file.errorString()));
+            if (n == 0)
+                break;
+            const QByteArrayView bytes(chunk.constData(), n);
+            if ((crAtEnd && bytes.front() == '\n') || bytes.contains("\r\n")) {
+                crLf = true;
+                break;
+            }
+            crAtEnd = bytes.back() == '\r';
+        }
+        if (!f.file.seek(0))
+            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, f.file.errorString()));
+        f.lfEndsLines = !crLf;
     } else if (mode == Replace) {
-        f.replacement = std::make_unique<QSaveFile>(path);
-        if (!f.replacement->open(QIODevice::WriteOnly))
-            throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.replacement->errorString()));
+        if (QFileInfo(path).isDir())
+            throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for writing: it is a folder.").arg(path));
+        f.replacement = std::make_unique<Replacement>(path);
     } else {
         if (!f.file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for writing: %2").arg(path, f.file.errorString()));
@@ -255,8 +392,13 @@ void TextFile::Write(const QString& text, bool newline)
     QByteArray bytes = f.encode(text, f.unmappable);
     if (newline)
         bytes += "\r\n";
-    if (f.device().write(bytes) != bytes.size())
-        throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.device().errorString()));
+    if (f.replacement) {
+        if (!f.replacement->Write(bytes))
+            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.replacement->Reason()));
+        return;
+    }
+    if (f.file.write(bytes) != bytes.size())
+        throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.file.errorString()));
 }
 
 QString TextFile::ReadLine()
@@ -269,6 +411,15 @@ QString TextFile::ReadLine()
     QByteArray line;
     for (;;) {
         const qsizetype cr = f.buffer.indexOf('\r', f.pos);
+        if (f.lfEndsLines) {
+            const qsizetype lf = f.buffer.indexOf('\n', f.pos);
+            if (lf >= 0 && (cr < 0 || lf < cr)) {
+                line.append(f.buffer.constData() + f.pos, lf - f.pos);
+                f.pos = lf + 1;
+                f.lineEnd = QStringLiteral("\n");
+                break;
+            }
+        }
         if (cr < 0) {
             line.append(f.buffer.constData() + f.pos, f.buffer.size() - f.pos);
             f.pos = f.buffer.size();
@@ -306,8 +457,11 @@ void TextFile::Close()
         return;
     f.open = false;
     if (f.replacement) {
-        if (!f.replacement->commit())
-            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.replacement->errorString()));
+        const bool committed = f.replacement->Commit();
+        const QString reason = f.replacement->Reason();
+        f.replacement.reset();
+        if (!committed)
+            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, reason));
         return;
     }
     const bool flushed = f.mode == Output ? f.file.flush() : true;

@@ -24,10 +24,13 @@ public:
     // Writes the text, then CR LF when newline is true. Write failures throw; Close() reports
     // the last of them (the destructor closes silently).
     void Write(const QString& text, bool newline = true);
-    // Reads one line: it ends at CR LF or at a CR alone; a lone LF belongs to the line.
-    // Throws at the end of the file. A byte sequence the code page does not know reads as U+FFFD.
+    // Reads one line: it ends at CR LF or at a CR alone; a lone LF belongs to the line, except
+    // in a file in which no line ends in CR LF (saved by an editor that ends lines with LF
+    // alone): there a LF ends a line too. Throws at the end of the file. A byte sequence the
+    // code page does not know reads as U+FFFD.
     QString ReadLine();
-    // How the line ReadLine() returned last ended: "\r\n", "\r", or empty at the end of the file.
+    // How the line ReadLine() returned last ended: "\r\n", "\r", "\n" (in a file without CR LF),
+    // or empty at the end of the file.
     QString LineEnd() const;
     // The characters written as "?" so far, because the code page cannot hold them.
     long long Unmappable() const;

@@ -91,7 +91,7 @@ TEST_F(TextFiles, WrittenLinesEndWithCrLfAndReadBack)
     EXPECT_EQ(readAll(), QStringList({"first", "", "second", "no end"}));
 }
 
-TEST_F(TextFiles, LinesEndAtCrLfOrALoneCr)
+TEST_F(TextFiles, LinesEndAtCrLfOrALoneCrOrInAFileWithoutCrLfAtALf)
 {
     struct Case {
         const char* name;
@@ -102,10 +102,16 @@ TEST_F(TextFiles, LinesEndAtCrLfOrALoneCr)
         {"empty file", "", {}},
         {"crlf lines", "a\r\nb\r\n", {"a", "b"}},
         {"lone lf stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
-        {"only a lf", "\n", {"\n"}},
+        {"only a lf: no crlf, so it ends the line", "\n", {""}},
+        {"lf lines", "a\nb\n", {"a", "b"}},
+        {"lf lines, a lone cr and no last end", "a\rb\n\nc", {"a", "b", "", "c"}},
+        {"one crlf keeps every lone lf in its line", "a\nb\r\nc\n", {"a\nb", "c\n"}},
+        {"a crlf across the read buffer counts", QByteArray(64 * 1024 - 1, 'x') + "\r\na\nb",
+         {QString(64 * 1024 - 1, u'x'), "a\nb"}},
         {"lone cr ends the line", "a\rb\r", {"a", "b"}},
         {"cr then crlf", "a\r\r\nb", {"a", "", "b"}},
-        {"lf cr is lf then an end", "a\n\rb", {"a\n", "b"}},
+        {"lf cr is lf then an end", "a\n\rb\r\n", {"a\n", "b"}},
+        {"lf cr without crlf: two ends", "a\n\rb", {"a", "", "b"}},
         {"empty lines", "\r\n\r\n", {"", ""}},
         {"last line without end", "x\r\nlast", {"x", "last"}},
         {"blanks kept", "  a  \r\n\t", {"  a  ", "\t"}},

@@ -1,0 +1,53 @@
+#pragma once
+
+// Inside the ASCII items file import: the store that writes what the readers find into the
+// open transaction of the work database. Shared by ascii_import_read.cpp and
+// ascii_import_store.cpp only.
+
+#include "exchange/formats/exchange_choice.h"
+
+#include <QString>
+
+namespace exchange::detail {
+
+// Stores what the file holds, as the option says, counting what was stored and what failed.
+class Store {
+public:
+    Store(const QString& language, const ExchangeChoice& choice, Counts& counts)
+        : language_(language), choice_(choice), counts_(counts)
+    {
+    }
+
+    bool Ticked(Kind kind) const { return choice_.Kinds[kind]; }
+
+    void FormName(const QString& form, const QString& text);
+    void ScreenText(const QString& form, const QString& reference, const QString& text);
+    void Info(const QString& reference, const QString& title, const QString& info);
+
+    int Unstored() const { return unstored_; }
+    const QString& LastFailure() const { return failure_; }
+
+private:
+    enum WayOfStoring { Nothing, Fill, Overwrite, Add };
+
+    WayOfStoring Way(bool exists) const;
+    void Stored(int& count);
+
+    // A form name or a screen text: `keys` sets the key columns of a new row.
+    template <class Keys>
+    void StoreText(const QString& query, int& count, Keys keys, const QString& text);
+
+    // One store; a failure is counted. Once another process holds the database locked, the
+    // rest are not tried: each would wait out the busy timeout in vain.
+    template <class F>
+    void Write(F&& store);
+
+    const QString& language_;
+    const ExchangeChoice& choice_;
+    Counts& counts_;
+    int unstored_ = 0;
+    QString failure_;
+    bool locked_ = false;
+};
+
+} // namespace exchange::detail
