@@ -16,6 +16,7 @@
 #include "support/editor_fixture.h"
 #include "support/editor_readback.h"
 #include "support/fake_app.h"
+#include "support/file_modes.h"
 #include "support/full_disk.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
@@ -29,10 +30,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -47,6 +45,7 @@ using testsupport::ChooseComboEntry;
 using testsupport::ChooseMenu;
 using testsupport::Click;
 using testsupport::EntryOf;
+using testsupport::FileModesBind;
 
 // --- plain SQLite -----------------------------------------------------------------------------
 
@@ -161,42 +160,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
 }
-
-// --- the user's permissions -------------------------------------------------------------------
-
-// Root passes over file modes. For as long as this lives, this thread checks them as every
-// other user is checked: without the capabilities that override them (they stay permitted and
-// come back at the end). Outside root it changes nothing.
-class FileModesBind {
-public:
-    FileModesBind()
-    {
-        if (geteuid() != 0)
-            return;
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (syscall(SYS_capget, &header_, saved_) != 0) {
-            ADD_FAILURE() << "capget failed";
-            return;
-        }
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
-        EXPECT_TRUE(dropped_) << "capset failed: as root the file modes would not bind";
-    }
-    ~FileModesBind()
-    {
-        if (dropped_)
-            syscall(SYS_capset, &header_, saved_);
-    }
-    FileModesBind(const FileModesBind&) = delete;
-    FileModesBind& operator=(const FileModesBind&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
 
 // A message as shown; a trailing "*" stands for the engine's or the system's own words.
 bool Matches(const QString& shown, const QString& expected)

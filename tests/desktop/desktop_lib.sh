@@ -27,6 +27,10 @@ desk_cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$desk_tmp"
+  if [ -n "${desk_shipped_items:-}" ] && [ "$(cksum <"$desk_shipped_items")" != "$desk_shipped_sum" ]; then
+    echo "FAIL: the test changed the built program folder's $desk_shipped_items"
+    exit 1
+  fi
 }
 trap desk_cleanup EXIT
 trap 'exit 1' INT TERM HUP
@@ -35,6 +39,30 @@ desk_fail() {
   echo "FAIL: $*"
   exit 1
 }
+
+# The program runs from a copy of its folder in the test's temporary folder: it writes the
+# interface texts it meets into TranslateItems.mdb there, and the built folder stays as
+# shipped. $desk_program, set before this file is sourced, names the copy from here on.
+desk_copy_program() {
+  local from copy file
+  from=$(dirname "$desk_program")
+  copy="$desk_tmp/program"
+  mkdir -p "$copy"
+  for file in "$(basename "$desk_program")" libZAV02.so TranslateItems.mdb; do
+    cp "$from/$file" "$copy/" || desk_fail "cannot copy $from/$file into the test's program folder"
+  done
+  # The help file is built only where its compiler is installed.
+  if [ -d "$from/Help" ]; then
+    cp -r "$from/Help" "$copy/" || desk_fail "cannot copy $from/Help into the test's program folder"
+  fi
+  desk_program="$copy/$(basename "$desk_program")"
+  # Checked at the end: the built folder's database is as it was.
+  desk_shipped_items="$from/TranslateItems.mdb"
+  desk_shipped_sum=$(cksum <"$desk_shipped_items")
+}
+if [ -n "${desk_program:-}" ]; then
+  desk_copy_program
+fi
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 desk_until() {

@@ -243,7 +243,7 @@ TEST_F(ScreenTextList, EmptyResultShowsZeroCountsAndNoProgress)
     EXPECT_TRUE(w->txtTranslate->Locked());
 }
 
-// Bad input: the load fails as the Parts say; the lists stay empty and in step, the status
+// Bad input: each cause makes the load fail; the lists stay empty and in step, the status
 // bar returns to its panels with counts of 0, the progress display is hidden.
 TEST_F(TitleList, FailingLoadKeepsTheWindowUsable)
 {

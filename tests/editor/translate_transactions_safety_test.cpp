@@ -8,6 +8,7 @@
 #include "support/editor_actions.h"
 #include "support/editor_fixture.h"
 #include "support/editor_readback.h"
+#include "support/file_modes.h"
 #include "support/gui_driver.h"
 
 #include "itemdb_maker.h"
@@ -19,10 +20,7 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <future>
@@ -68,48 +66,6 @@ public:
 
 private:
     QProcess process_;
-};
-
-// Makes a file one the user may not write for the object's life: by its permissions, or, for
-// root, who writes any file, by the immutable attribute where the file system has one.
-class Unwritable {
-public:
-    explicit Unwritable(const QString& path) : path_(path)
-    {
-        if (::geteuid() != 0) {
-            made_ = QFile::setPermissions(path, QFileDevice::ReadOwner);
-            return;
-        }
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            made_ = immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ~Unwritable()
-    {
-        if (immutable_) {
-            const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0)
-                ::close(fd);
-        } else if (made_) {
-            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-    }
-    bool Made() const { return made_; }
-
-private:
-    QString path_;
-    bool made_ = false;
-    bool immutable_ = false;
 };
 
 class TwoProcesses : public testsupport::EditorFixture {
@@ -553,9 +509,8 @@ TEST_F(TwoProcesses, AReadOnlyWorkDatabaseIsToldOnceWhenItOpens)
 {
     w.reset();
     core::ResetGlobals(); // lets go of the file, opened for writing
-    Unwritable unwritable(db->Path());
-    if (!unwritable.Made())
-        GTEST_SKIP() << "no way here to make a file unwritable for this user";
+    ASSERT_EQ(::chmod(QFile::encodeName(db->Path()).constData(), 0444), 0);
+    testsupport::FileModesBind modes;
     prompter.AnswerMsgBox(gui::vbOK);
     OpenWindowWith();
     ASSERT_EQ(prompter.Messages().size(), 1u);

@@ -291,6 +291,10 @@ TEST(ShortFileName, CutsWholeFoldersOrKeepsTheEnd)
         // 63 characters: the first "/" more than 16 after the first one is the one before Project.
         {"/data/Translations/Project files/Archive/Screen texts/items.txt", 50,
          "/.../Project files/Archive/Screen texts/items.txt"},
+        // 63 characters: the "/" before Project lies exactly 16 after the first one, which is not
+        // more than 16; the cut is at the next one, before Archive (a cut there would give 51).
+        {"/data/Translated/Project folders/Archive/Screen texts/items.txt", 50,
+         "/.../Archive/Screen texts/items.txt"},
         // Short folders: several are left out, up to the first "/" far enough.
         {"/a/b/cc/Archive/Screen texts/items.txt", 30, "/.../Screen texts/items.txt"},
         {"/data/Translations/a_very_long_file_name_for_the_export_of_items.txt", 50,

@@ -87,6 +87,23 @@ TEST_F(DbWrite, NewRowsGetTheirKeysAndExistingRowsOnlyTheLanguage)
     EXPECT_EQ(items.Rows(), 2);
 }
 
+// A source info text without a title is skipped also beside a normal one that is written: its
+// work row keeps title and info text through the write and the commit.
+TEST_F(DbWrite, AnInfoTextWithoutTitleIsLeftOutBesideAWrittenOne)
+{
+    source.AddInfo("noTitle", {{"GermanInfo", "Neuer Text"}});
+    source.AddInfo("normal", {{"German", "Neu"}, {"GermanInfo", "Neuer Text"}});
+    work.AddInfo("noTitle", {{"German", "Behalten"}, {"GermanInfo", "Alter Text"}});
+    work.AddInfo("normal", {{"German", "Alt"}, {"GermanInfo", "Alter Text"}});
+    Preview(Choice(1)); // Replace existing items only
+    EXPECT_EQ(results.counts, (std::array<int, 3>{0, 0, 1}));
+    WriteStep(Choice(1));
+    Commit();
+    EXPECT_EQ(work.Rows("select Reference, German, GermanInfo from InfoTable order by Reference"),
+              (std::vector<QVariantList>{{"noTitle", "Behalten", "Alter Text"}, {"normal", "Neu", "Neuer Text"}}));
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
 TEST_F(DbWrite, OnlyTheFirstOfSeveralMatchingRowsIsChanged)
 {
     source.AddItem("Main", "twice", {{"German", "Neu"}});

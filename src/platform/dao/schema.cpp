@@ -73,7 +73,7 @@ QStringList IndexesOn(Connection& c, const QString& table, const QString& column
     return indexes;
 }
 
-// The names the original engine refused as column names.
+// Names refused as column names.
 void ValidateName(const QString& name)
 {
     QString reason;
@@ -211,7 +211,7 @@ void FieldCollection::Delete(const QString& name)
     if (!column)
         Throw(errUnknownName, QStringLiteral("Table \"%1\" has no column \"%2\".").arg(table_, name));
     const QString real = column->name;
-    // As the original engine, refuse to drop a column an index uses (the key columns).
+    // A column an index uses (the key columns) is not dropped: the index would go with it.
     const QStringList indexes = IndexesOn(c, table_, real);
     if (!indexes.isEmpty())
         Throw(errInvalidArgument, QStringLiteral("Cannot delete column \"%1\" of \"%2\": it is part of the index \"%3\".")

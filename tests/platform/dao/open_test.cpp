@@ -1,4 +1,5 @@
 #include "dao_test_support.h"
+#include "support/file_modes.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -88,11 +89,9 @@ TEST_F(OpenTest, AFileLockedByAnotherConnectionIsRefused)
 TEST_F(OpenTest, AFileThatCannotBeWrittenOpensForReadingAndRefusesWrites)
 {
     testsupport::ItemDb items;
-    if (geteuid() != 0) {
-        ASSERT_TRUE(QFile::setPermissions(items.Path(), QFileDevice::ReadOwner));
-    }
-    // Root writes read-only files, so the read-only open stands in for the file's permissions there.
-    auto db = ws().OpenDatabase(items.Path(), false, geteuid() == 0);
+    ASSERT_TRUE(QFile::setPermissions(items.Path(), QFileDevice::ReadOwner));
+    const testsupport::FileModesBind modes; // for root too
+    auto db = ws().OpenDatabase(items.Path());
     EXPECT_FALSE(db->Updatable());
     EXPECT_EQ(db->PropertyValue("ZAVName").toString(), "MOVRA Items");
     auto rs = db->OpenRecordset("select * from LanguageTable");

@@ -1,8 +1,7 @@
 #include "dao_test_support.h"
+#include "support/file_modes.h"
 
 #include <QFile>
-
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -190,11 +189,9 @@ TEST_F(SchemaTest, SchemaChangesOnAFileThatCannotBeWrittenSayReadOnly)
 {
     AddLanguage("German");
     db->Close();
-    if (geteuid() != 0) {
-        ASSERT_TRUE(QFile::setPermissions(items.Path(), QFileDevice::ReadOwner));
-    }
-    // Root writes read-only files, so the read-only open stands in for the file's permissions there.
-    db = ws().OpenDatabase(items.Path(), false, geteuid() == 0);
+    ASSERT_TRUE(QFile::setPermissions(items.Path(), QFileDevice::ReadOwner));
+    const testsupport::FileModesBind modes; // for root too
+    db = ws().OpenDatabase(items.Path());
     ASSERT_FALSE(db->Updatable());
     struct Change {
         const char* name;
