@@ -40,6 +40,7 @@ struct Recordset::Impl final : detail::LiveSet {
     const Database* owner = nullptr;
     QString source;
     QString table;      // quoted
+    QString tableName;  // unquoted
     QString rowidName;  // unquoted: rowid, _rowid_ or oid
     QStringList names;  // the set's columns, as the engine names them
     QStringList quoted; // the same, as quoted names for lookups and writes
@@ -94,6 +95,7 @@ struct Recordset::Impl final : detail::LiveSet {
         shape.sql = std::move(generated.sql);
         shape.countSql = std::move(generated.countSql);
         shape.table = std::move(generated.table);
+        shape.tableName = query.table;
         shape.quotedColumns = std::move(generated.quotedColumns);
         shape.star = query.star;
         shape.valueCount = qsizetype(query.where.size());
@@ -129,6 +131,7 @@ struct Recordset::Impl final : detail::LiveSet {
         shape = found ? std::move(found) : conn->AddShape(key, std::move(generated));
 
         table = shape->table;
+        tableName = shape->tableName;
         rowidName = shape->rowidName;
         values = std::move(scanned);
         BindValues(stream);
