@@ -376,7 +376,8 @@ bool Connection::NoticeLostPart()
     return true;
 }
 
-Connection::Logged& Connection::LogEntry(const QString& table, sqlite3_int64 rowid, LostWrite::Kind kind, bool& added)
+Connection::Logged& Connection::LogEntry(const QString& table, sqlite3_int64 rowid, LostWrite::Kind kind, bool& added,
+                                         const Keys* keys)
 {
     LogTable* t = nullptr;
     for (LogTable& candidate : logTables_) {
@@ -399,7 +400,12 @@ Connection::Logged& Connection::LogEntry(const QString& table, sqlite3_int64 row
     }
     added = true;
     t->rows[rowid] = log_.size();
-    log_.push_back({rowid, kind, false, tableIndex, {}});
+    log_.push_back({rowid, kind, false, tableIndex, {}, {}});
+    if (keys) {
+        const qsizetype n = std::min(keys->columns.size(), keys->values.size());
+        for (qsizetype i = 0; i < n; ++i)
+            log_.back().keys.emplace_back(keys->columns[i], keys->values[i]);
+    }
     return log_.back();
 }
 
@@ -422,12 +428,12 @@ void SetLogged(std::vector<std::pair<QString, QVariant>>& logged, const QStringL
 } // namespace
 
 void Connection::LogUpdate(const QString& table, sqlite3_int64 rowid, const QStringList& names, const std::vector<int>& columns,
-                           const std::vector<QVariant>& values)
+                           const std::vector<QVariant>& values, const Keys& keys)
 {
     if (!Logging())
         return;
     bool added = false;
-    Logged& entry = LogEntry(table, rowid, LostWrite::Updated, added);
+    Logged& entry = LogEntry(table, rowid, LostWrite::Updated, added, &keys);
     if (entry.kind != LostWrite::Deleted)
         SetLogged(entry.values, names, columns, values);
 }
@@ -438,16 +444,16 @@ void Connection::LogInsert(const QString& table, sqlite3_int64 rowid, const QStr
     if (!Logging())
         return;
     bool added = false;
-    Logged& entry = LogEntry(table, rowid, LostWrite::Inserted, added);
+    Logged& entry = LogEntry(table, rowid, LostWrite::Inserted, added, nullptr);
     SetLogged(entry.values, names, columns, values);
 }
 
-void Connection::LogDelete(const QString& table, sqlite3_int64 rowid)
+void Connection::LogDelete(const QString& table, sqlite3_int64 rowid, const Keys& keys)
 {
     if (!Logging())
         return;
     bool added = false;
-    Logged& entry = LogEntry(table, rowid, LostWrite::Deleted, added);
+    Logged& entry = LogEntry(table, rowid, LostWrite::Deleted, added, &keys);
     if (added)
         return;
     entry.values.clear();
@@ -486,8 +492,10 @@ void Connection::LoseLog()
         lost.path = path;
         lost.table = tables[size_t(entry.table)].name;
         lost.written = std::move(entry.values);
+        lost.row = std::move(entry.keys);
         if (entry.kind != LostWrite::Inserted) {
-            // The rolled-back file holds the row as it was: its keys tell the caller which row it is.
+            // The rolled-back file holds the row as it was: its keys tell the caller which row it
+            // is. When it cannot be read now, the keys the write was found by do.
             sqlite3_stmt*& reader = readers[size_t(entry.table)];
             if (!reader) {
                 const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1")
@@ -498,6 +506,7 @@ void Connection::LoseLog()
             if (reader) {
                 sqlite3_bind_int64(reader, 1, entry.rowid);
                 if (sqlite3_step(reader) == SQLITE_ROW) {
+                    lost.row.clear();
                     const int columns = sqlite3_column_count(reader);
                     for (int i = 0; i < columns; ++i) {
                         QVariant value;

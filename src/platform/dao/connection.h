@@ -135,6 +135,7 @@ struct Connection {
         QString countSql;   // the number of its rows, without the ordering
         QString table;      // quoted
         QString tableName;  // unquoted
+        QStringList whereColumns; // the columns of the where conditions, in their order
         QString rowidName;  // unquoted
         QStringList quotedColumns; // the select list, quoted; empty for "*"
         bool star = true;
@@ -165,12 +166,18 @@ struct Connection {
     bool NoticeLostPart();
 
     // The row writes of the open part (work databases only), until it is committed or rolled
-    // back. `table` unquoted; `columns` index `names` and `values`.
+    // back. `table` unquoted; `columns` index `names` and `values`; `keys` the where
+    // conditions of the set that wrote (the row's keys, should the file not be readable when
+    // the part is lost).
+    struct Keys {
+        const QStringList& columns;
+        const QStringList& values;
+    };
     void LogUpdate(const QString& table, sqlite3_int64 rowid, const QStringList& names, const std::vector<int>& columns,
-                   const std::vector<QVariant>& values);
+                   const std::vector<QVariant>& values, const Keys& keys);
     void LogInsert(const QString& table, sqlite3_int64 rowid, const QStringList& names, const std::vector<int>& columns,
                    const std::vector<QVariant>& values);
-    void LogDelete(const QString& table, sqlite3_int64 rowid);
+    void LogDelete(const QString& table, sqlite3_int64 rowid, const Keys& keys);
     // The part is over by the engine's doing or the caller's choice: its log becomes lost
     // writes of the workspace, each row read back as the file now holds it.
     void LoseLog();
@@ -233,9 +240,10 @@ private:
         bool dead; // an inserted row deleted again
         int table; // index into logTables_
         std::vector<std::pair<QString, QVariant>> values;
+        std::vector<std::pair<QString, QVariant>> keys;
     };
     bool Logging() const { return inTransaction && !beganApart && workspace && workspace->InTransaction(); }
-    Logged& LogEntry(const QString& table, sqlite3_int64 rowid, LostWrite::Kind kind, bool& added);
+    Logged& LogEntry(const QString& table, sqlite3_int64 rowid, LostWrite::Kind kind, bool& added, const Keys* keys);
     void ClearLog();
     std::vector<Logged> log_;
     std::size_t deadLogged_ = 0;

@@ -41,6 +41,7 @@ struct Recordset::Impl final : detail::LiveSet {
     QString source;
     QString table;      // quoted
     QString tableName;  // unquoted
+    QStringList whereColumns;
     QString rowidName;  // unquoted: rowid, _rowid_ or oid
     QStringList names;  // the set's columns, as the engine names them
     QStringList quoted; // the same, as quoted names for lookups and writes
@@ -96,6 +97,8 @@ struct Recordset::Impl final : detail::LiveSet {
         shape.countSql = std::move(generated.countSql);
         shape.table = std::move(generated.table);
         shape.tableName = query.table;
+        for (const detail::Condition& condition : query.where)
+            shape.whereColumns << condition.column;
         shape.quotedColumns = std::move(generated.quotedColumns);
         shape.star = query.star;
         shape.valueCount = qsizetype(query.where.size());
@@ -132,6 +135,7 @@ struct Recordset::Impl final : detail::LiveSet {
 
         table = shape->table;
         tableName = shape->tableName;
+        whereColumns = shape->whereColumns;
         rowidName = shape->rowidName;
         values = std::move(scanned);
         BindValues(stream);

@@ -111,7 +111,7 @@ void Recordset::Impl::UpdateRow()
         mode = Mode::None;
         Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is no longer in the table.").arg(source));
     }
-    conn->LogUpdate(tableName, rowid, names, columns, pending);
+    conn->LogUpdate(tableName, rowid, names, columns, pending, {whereColumns, values});
     // A column may stand twice in the set: every copy takes the value.
     const auto assign = [&](auto&& set) {
         for (int c : columns)
@@ -147,7 +147,7 @@ void Recordset::Impl::DeleteRow()
     Run(WriteTextFor(Connection::WriteText::Delete, {}), {}, &rowid);
     const bool gone = sqlite3_changes(conn->db) == 0;
     if (!gone)
-        conn->LogDelete(tableName, rowid);
+        conn->LogDelete(tableName, rowid, {whereColumns, values});
     MarkDeleted(pos);
     if (gone)
         Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is no longer in the table.").arg(source));
