@@ -64,6 +64,43 @@ bool UpdateFirst(const QString& source, const QString& column, const QString& te
     return found;
 }
 
+// A key that is Null never equals "": a row whose form (or form name) is Null is found by a
+// walk over the statement's records, the first whose `nullColumn` is Null.
+bool UpdateFirstNull(const QString& source, const QString& nullColumn, const QString& column, const QString& text)
+{
+    auto rs = OpenWorkRecordset(source);
+    bool found = false;
+    if (!rs->Bof()) {
+        rs->MoveFirst();
+        while (!found && !rs->Eof()) {
+            if (rs->Value(nullColumn).isNull()) {
+                rs->Edit();
+                rs->SetValue(column, text);
+                rs->Update();
+                found = true;
+            } else {
+                rs->MoveNext();
+            }
+        }
+    }
+    rs->Close();
+    return found;
+}
+
+void DeleteAllNull(const QString& source, const QString& nullColumn)
+{
+    auto rs = OpenWorkRecordset(source);
+    if (!rs->Bof()) {
+        rs->MoveFirst();
+        while (!rs->Eof()) {
+            if (rs->Value(nullColumn).isNull())
+                rs->Delete();
+            rs->MoveNext();
+        }
+    }
+    rs->Close();
+}
+
 // A row the engine's rollback took away, written again whole, the column with its latest text.
 void InsertRow(const QString& table, const PendingRows::RowValues& values, const QString& column, const QString& text)
 {
@@ -90,6 +127,8 @@ void DeleteRow(std::int16_t kind, const QString& D, const QString& form, const Q
     case 0:
         DeleteAll("select * from ItemTable where Forms = " + QuoteText(form) + " and Reference = " +
                   QuoteText(reference) + " order by " + D);
+        if (form.isEmpty())
+            DeleteAllNull("select * from ItemTable where Reference = " + QuoteText(reference), FormsColumn);
         break;
     case 1:
         DeleteAll("Select * from InfoTable where Reference = " + QuoteText(reference) + " order by " + D);
@@ -98,6 +137,10 @@ void DeleteRow(std::int16_t kind, const QString& D, const QString& form, const Q
         // A form's name goes with every screen text of the form.
         DeleteAll("Select * from FormTable where Forms = " + QuoteText(reference) + " order by Forms");
         DeleteAll("select * from ItemTable where Forms = " + QuoteText(reference));
+        if (reference.isEmpty()) {
+            DeleteAllNull("Select * from FormTable order by Forms", FormsColumn);
+            DeleteAllNull("select * from ItemTable", FormsColumn);
+        }
         break;
     }
 }
@@ -108,14 +151,18 @@ bool UpdateRow(std::int16_t kind, const QString& D, const QString& form, const Q
     switch (kind) {
     case 0:
         return UpdateFirst("select " + D + ", Forms, Reference from ItemTable where Forms = " + QuoteText(form) +
-                        " and Reference = " + QuoteText(reference) + " order by " + D,
-                    D, text);
+                               " and Reference = " + QuoteText(reference) + " order by " + D,
+                           D, text) ||
+               (form.isEmpty() && UpdateFirstNull("select " + D + ", Forms, Reference from ItemTable where Reference = " +
+                                                      QuoteText(reference) + " order by " + D,
+                                                  FormsColumn, D, text));
     case 1:
         return UpdateFirst("Select " + D + " from InfoTable where Reference = " + QuoteText(reference) + " order by " + D,
                            D, text);
     default:
         return UpdateFirst("Select " + D + " from FormTable where Forms = " + QuoteText(reference) + " order by Forms", D,
-                           text);
+                           text) ||
+               (reference.isEmpty() && UpdateFirstNull("Select " + D + ", Forms from FormTable order by Forms", FormsColumn, D, text));
     }
 }
 
@@ -318,6 +365,7 @@ void Translate::SaveLists()
     const QString fromForm = QStringLiteral(" from ItemTable where Forms = ");
     const QString andReference = QStringLiteral(" and Reference = ");
     const QString quotedF = QuoteText(F);
+    const QString fromItems = QStringLiteral(" from ItemTable where Reference = ");
 
     Unwritten unwritten;
     unwritten.locked = SaveRunning && WriteLockMet; // a lock met earlier in this save: nothing is tried
@@ -335,14 +383,20 @@ void Translate::SaveLists()
         if (written && deleteMarked) {
             ++counter;
             resume([&] { proTbar->SetValue(counter); });
-            written = unwritten.Write([&] { DeleteAll(deleteHead + where + orderBy); });
+            written = unwritten.Write([&] {
+                DeleteAll(deleteHead + where + orderBy);
+                if (allForms && RowForms.Item(i + 1).isEmpty())
+                    DeleteAllNull(deleteHead + fromItems + QuoteText(References.Item(i + 1)), FormsColumn);
+            });
         }
         if (changeMarked && !where.isEmpty()) {
             ++counter;
             resume([&] { proTbar->SetValue(counter); });
             // A row that also carries the delete mark finds nothing left to update.
             written = unwritten.Write([&] {
-                UpdateFirst(updateHead + where + orderBy, D, StoredText(lstDestination->List(i)));
+                const QString text = StoredText(lstDestination->List(i));
+                if (!UpdateFirst(updateHead + where + orderBy, D, text) && allForms && RowForms.Item(i + 1).isEmpty())
+                    UpdateFirstNull(updateHead + fromItems + QuoteText(References.Item(i + 1)) + orderBy, FormsColumn, D, text);
             }) && written;
         }
         if (!written) {
