@@ -692,6 +692,11 @@ void Translate::SaveLanguages()
 
 void Translate::mSave_Click()
 {
+    // Whichever file is locked, the whole command waits once: the interface texts it looks up
+    // in the program database as well as the work database's writes and commit.
+    std::optional<platform::dao::Workspace::OneBusyWait> once;
+    if (core::g.DefaultWorkspace)
+        once.emplace(*core::g.DefaultWorkspace);
     resume([&] { ShowStatusText(QStringLiteral("Saving text into database")); });
     SaveLanguages();
     resume([&] { ShowStatusPanels(); });
