@@ -146,4 +146,52 @@ TEST_F(LostTransaction, NoAfterALossWritesNothing)
     EXPECT_EQ(Stored("R30"), "gR30");
 }
 
+// Rows an import wrote into the transaction (new ones included) come back when the engine
+// rolls it back, and the next save writes them, new rows inserted again.
+TEST_F(LostTransaction, ImportedRowsTheEngineRolledBackAreWrittenByTheNextSave)
+{
+    Open();
+    const auto import = [](const QString& form, const QString& reference, const QString& english, const QString& german) {
+        auto rs = core::g.WorkItemDb->OpenRecordset("select * from ItemTable where Forms = \"" + form +
+                                                    "\" and Reference = \"" + reference + "\"");
+        if (rs->Bof()) {
+            rs->AddNew();
+            rs->SetValue("Forms", form);
+            rs->SetValue("Reference", reference);
+        } else {
+            rs->MoveFirst();
+            rs->Edit();
+        }
+        rs->SetValue("English", english);
+        rs->SetValue("German", german);
+        rs->Update();
+        rs->Close();
+    };
+    import("Main", "N1", "Imported", "Importiert");
+    import("Other", "N2", "Second", "Zweiter");
+    import("Main", "R01", "eR01", "Eingelesen");
+    core::g.DataChanged = true;
+    {
+        testsupport::FullDisk full(6000);
+        EXPECT_THROW(import("Main", "R30", "eR30", Long("x")), platform::Error);
+    }
+    EXPECT_EQ(db->Value("select count(*) from ItemTable where Reference in ('N1', 'N2')").toInt(), 0);
+    prompter.AnswerMsgBox(gui::vbOK);
+    const size_t asked = prompter.Messages().size();
+    Choose(*w->mSortbySource); // the lists are read again, as after an import
+    ASSERT_EQ(prompter.Messages().size() - asked, 1u);
+    EXPECT_TRUE(prompter.Messages().back().Prompt.contains("Nothing is lost")) << prompter.Messages().back().Prompt.toStdString();
+    ExpectMarked("R01", "Eingelesen");
+    EXPECT_TRUE(core::g.DataChanged);
+
+    Choose(*w->mSave);
+    EXPECT_EQ(prompter.Messages().size() - asked, 1u) << "no further message";
+    EXPECT_EQ(db->Rows("select Forms, English, German from ItemTable where Reference in ('N1', 'N2') order by Reference"),
+              (std::vector<QVariantList>{{"Main", "Imported", "Importiert"}, {"Other", "Second", "Zweiter"}}));
+    EXPECT_EQ(Stored("R01"), "Eingelesen");
+    EXPECT_EQ(db->Value("select count(*) from ItemTable").toInt(), kRows + 2) << "each row once";
+    EXPECT_FALSE(core::g.DataChanged);
+    EXPECT_GE(RowOf(*w, "N1"), 0) << "listed after the save";
+}
+
 } // namespace
