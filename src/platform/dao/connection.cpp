@@ -469,14 +469,14 @@ void Connection::LogDelete(const QString& table, sqlite3_int64 rowid, const Keys
 
 void Connection::ClearLog()
 {
-    std::vector<Logged>().swap(log_);
+    std::deque<Logged>().swap(log_);
     logTables_.clear();
     deadLogged_ = 0;
 }
 
 void Connection::LoseLog()
 {
-    std::vector<Logged> log;
+    std::deque<Logged> log;
     log.swap(log_);
     std::vector<LogTable> tables;
     tables.swap(logTables_);

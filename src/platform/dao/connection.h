@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -245,7 +246,7 @@ private:
     bool Logging() const { return inTransaction && !beganApart && workspace && workspace->InTransaction(); }
     Logged& LogEntry(const QString& table, sqlite3_int64 rowid, LostWrite::Kind kind, bool& added, const Keys* keys);
     void ClearLog();
-    std::vector<Logged> log_;
+    std::deque<Logged> log_; // grows in blocks: no doubling, no copies on the way
     std::size_t deadLogged_ = 0;
     struct LogTable {
         QString name;
