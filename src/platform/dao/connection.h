@@ -182,7 +182,6 @@ struct Connection {
     // The part is over by the engine's doing or the caller's choice: its log becomes lost
     // writes of the workspace, each row read back as the file now holds it.
     void LoseLog();
-    std::size_t LoggedRows() const { return log_.size() - deadLogged_; }
 
     // Lets every pending walk read the rest of its row ids (see detail::LiveSet).
     void DrainSets();
