@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -239,8 +241,48 @@ void WriteBack(benchmark::State& state)
     sqlite3_close(raw);
 }
 
+// What the open transaction keeps in memory so that rows the engine rolls back by itself can be
+// written again: 100,000 rows written as an import writes them (a new screen text each), into
+// a copy that joins the window's transaction. The heap's growth less SQLite's own (its page
+// cache holds the transaction's pages) is the record's cost per row; the copy is closed
+// afterwards, which rolls its part back.
+void ImportRecord(benchmark::State& state)
+{
+    constexpr int kRows = 100000;
+    Setup& s = Data();
+    const QString copy = s.dir.filePath(QStringLiteral("bench_save_import.mdb"));
+    for (auto _ : state) {
+        QFile::remove(copy);
+        QFile::copy(s.raw, copy);
+        auto db = platform::dao::Workspace::Default().OpenDatabase(copy);
+        auto rs = db->OpenRecordset(QStringLiteral("ItemTable"));
+        const QString form = QStringLiteral("Imported");
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        const sqlite3_int64 sqliteBefore = sqlite3_memory_used();
+        const auto start = Clock::now();
+        for (int i = 0; i < kRows; ++i) {
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("Forms"), form);
+            rs->SetValue(QStringLiteral("Reference"), QStringLiteral("Imported reference %1").arg(i));
+            rs->SetValue(QStringLiteral("German"), QStringLiteral("Importierter Text Nummer %1").arg(i));
+            rs->Update();
+        }
+        const double seconds = Seconds(start);
+        const double heap = double(mallinfo2().uordblks) - double(heapBefore);
+        const double engine = double(sqlite3_memory_used() - sqliteBefore);
+        state.SetIterationTime(seconds);
+        state.counters["record_bytes_per_row"] = (heap - engine) / kRows;
+        state.counters["sqlite_bytes_per_row"] = engine / kRows;
+        state.counters["us_per_row"] = seconds * 1e6 / kRows;
+        rs->Close();
+        db->Close();
+    }
+    QFile::remove(copy);
+}
+
 BENCHMARK(SaveLanguages)->Name("Save/SaveLanguages/10000of100000rows")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteBack)->Name("Save/WriteBackAndCommit/10000rows")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportRecord)->Name("Save/ImportRecord/100000rows")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -28,6 +28,7 @@
 #include "core/collection.h"
 #include "core/main_window_host.h"
 #include "editor/find_form.h"
+#include "editor/pending_rows.h"
 #include "platform/gui/gui.h"
 
 #include <QString>
@@ -181,18 +182,8 @@ public:
     // rows unwritten keeps DataChanged set.
     int UnwrittenRows = 0;
 
-    // A row that a write-back could not write, with its edit and marks. It waits here until a
-    // write succeeds: a reload that lists it again takes it back into the row model (and so
-    // into the next write-back); while it is not listed, every save tries it on its own.
-    struct PendingRow {
-        std::int16_t kind = 0; // LastText's values: 0 screen texts, 1 info titles, 2 form names
-        QString language;      // the destination column it was edited in
-        QString form;          // screen texts: the row's form
-        QString reference;     // the row's key
-        QString entry;         // its list entry ("~" for an empty text)
-        QString deleteMark, changeMark;
-    };
-    std::vector<PendingRow> PendingRows;
+    // Rows and info texts not in the file yet: failed writes, and what the engine rolled back.
+    PendingRows Pending;
 
     // --- transactions, opening and closing (translate_transactions.cpp) ----------------------
     bool SaveChanges();
@@ -339,26 +330,30 @@ private:
     // tried in that save, so that it waits out one busy timeout at most.
     bool WriteLockMet = false;
     bool SaveRunning = false;
+    // The engine's count of rolled-back parts when the running save began, and the message of
+    // a write of that save that failed after the engine had rolled it back.
+    int SaveLosses = 0;
+    QString UnwrittenMessage;
+    bool EngineRolledBack() const;
+    static QString LostNote();
+    // Commits a save's work: all of it, or, when the engine rolled part of it back while it was
+    // written, nothing (everything comes back marked). False with the message when nothing was
+    // committed.
+    bool SaveWork(bool beginNew, QString& failure);
     void KeepUnwrittenRow(std::int16_t kind, int row, const QString& form);
     void CarryOverPendingRows();
     void RetryPendingRows(std::size_t count);
     // The destination info text of InfoRow when its write failed; false when it is stored.
     bool InfoTextUnwritten();
-    // Info texts whose write failed, by key and column: they come back into the box when
-    // their row is shown again, and every save tries them until one write succeeds, so that
-    // selecting another row does not lose them.
-    struct PendingInfo {
-        QString reference;
-        QString column; // <language>Info
-        QString text;
-    };
-    std::vector<PendingInfo> PendingInfoTexts;
-    void KeepUnwrittenInfo(const QString& reference, const QString& column, const QString& text);
-    void ForgetUnwrittenInfo(const QString& reference, const QString& column);
-    const PendingInfo* FindUnwrittenInfo(const QString& reference, const QString& column) const;
     // Writes the kept info texts, all but `skip` (the box's own, which leaving it has just
     // tried); false when one is still unwritten.
-    bool RetryPendingInfoTexts(const PendingInfo* skip);
+    bool RetryPendingInfoTexts(const PendingRows::Info* skip);
+    // The engine rolled the open transaction back by itself: what it had written comes back
+    // into Pending (and so marked into the lists at the next reload), and the work counts as
+    // unsaved. The number of rows taken back; 0 when nothing was lost.
+    int TakeBackLostWrites();
+    // One message: what was rolled back, and that it waits for the next save.
+    void ReportLostWrites(int rows, const QString& failure);
     // The write-backs of a save (and of Yes in the save question), the rows kept from earlier
     // ones, an info text whose write failed earlier, the version stamp; nothing more is tried
     // once a lock was met. True when the info text is still not written.

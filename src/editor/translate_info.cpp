@@ -88,7 +88,7 @@ void Translate::ShowInfoTexts()
         const int row = lstDestination->ListIndex();
         if (row < 0 || row >= References.Count())
             return;
-        const PendingInfo* pending = FindUnwrittenInfo(References.Item(row + 1), g.ActualDestinationLanguage + "Info");
+        const PendingRows::Info* pending = Pending.FindInfo(References.Item(row + 1), g.ActualDestinationLanguage + "Info");
         if (!pending)
             return;
         {
@@ -140,9 +140,9 @@ void Translate::SaveInfoText()
     });
     // Kept apart from the box as well, so that showing another row does not lose it.
     if (failed)
-        KeepUnwrittenInfo(key, column, txtInfo[0]->Text());
+        Pending.KeepInfo(key, column, txtInfo[0]->Text());
     else
-        ForgetUnwrittenInfo(key, column);
+        Pending.ForgetInfo(key, column);
     g.DataChanged = true;
     g.ListsChanged = true;
     resume([&] { ShowStatusPanels(); });

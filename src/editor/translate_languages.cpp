@@ -183,7 +183,7 @@ bool Translate::CommitBeforeSchemaChange()
         return false;
     }
     // Rows no write-back could take are still only in the window.
-    core::g.DataChanged = !PendingRows.empty() || !PendingInfoTexts.empty();
+    core::g.DataChanged = !Pending.Empty();
     return true;
 }
 
@@ -322,14 +322,7 @@ void Translate::RenameLanguage(const QString& oldName, const QString& newName)
         g.WorkField->SetName(newName + "Info");
     });
     // What waits for a later save follows its column.
-    for (PendingRow& pending : PendingRows) {
-        if (pending.language.compare(oldName, Qt::CaseInsensitive) == 0)
-            pending.language = newName;
-    }
-    for (PendingInfo& pending : PendingInfoTexts) {
-        if (pending.column.compare(oldName + "Info", Qt::CaseInsensitive) == 0)
-            pending.column = newName + "Info";
-    }
+    Pending.RenameLanguage(oldName, newName);
 }
 
 void Translate::DeleteLanguage(const QString& language)
@@ -342,7 +335,7 @@ void Translate::DeleteLanguage(const QString& language)
         ReportSaveFailure(failure);
         return;
     }
-    g.DataChanged = !PendingRows.empty() || !PendingInfoTexts.empty();
+    g.DataChanged = !Pending.Empty();
 
     bool found = false;
     resume([&] {
@@ -370,13 +363,8 @@ void Translate::DeleteLanguage(const QString& language)
             g.WorkTableDef->Fields().Delete(language + "Info");
         });
         // Nothing can be written into the columns now gone.
-        std::erase_if(PendingRows, [&](const PendingRow& pending) {
-            return pending.language.compare(language, Qt::CaseInsensitive) == 0;
-        });
-        std::erase_if(PendingInfoTexts, [&](const PendingInfo& pending) {
-            return pending.column.compare(language + "Info", Qt::CaseInsensitive) == 0;
-        });
-        g.DataChanged = !PendingRows.empty() || !PendingInfoTexts.empty();
+        Pending.DropLanguage(language);
+        g.DataChanged = !Pending.Empty();
     } else {
         resume([&] { gui::MsgBox(Text("Language") + " " + language + " " + Text("does not exist."), gui::vbOKOnly); });
     }

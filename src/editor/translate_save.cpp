@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,17 +48,75 @@ void DeleteAll(const QString& source)
     rs->Close();
 }
 
-// Sets the column of the first record of the statement; a record that has gone is skipped.
-void UpdateFirst(const QString& source, const QString& column, const QString& text)
+// Sets the column of the first record of the statement; a record that has gone is skipped
+// (false).
+bool UpdateFirst(const QString& source, const QString& column, const QString& text)
 {
     auto rs = OpenWorkRecordset(source);
-    if (!rs->Bof()) {
+    const bool found = !rs->Bof();
+    if (found) {
         rs->MoveFirst();
         rs->Edit();
         rs->SetValue(column, text);
         rs->Update();
     }
     rs->Close();
+    return found;
+}
+
+// A key that is Null never equals "": a row whose form (or form name) is Null is found by a
+// walk over the statement's records, the first whose `nullColumn` is Null.
+bool UpdateFirstNull(const QString& source, const QString& nullColumn, const QString& column, const QString& text)
+{
+    auto rs = OpenWorkRecordset(source);
+    bool found = false;
+    if (!rs->Bof()) {
+        rs->MoveFirst();
+        while (!found && !rs->Eof()) {
+            if (rs->Value(nullColumn).isNull()) {
+                rs->Edit();
+                rs->SetValue(column, text);
+                rs->Update();
+                found = true;
+            } else {
+                rs->MoveNext();
+            }
+        }
+    }
+    rs->Close();
+    return found;
+}
+
+void DeleteAllNull(const QString& source, const QString& nullColumn)
+{
+    auto rs = OpenWorkRecordset(source);
+    if (!rs->Bof()) {
+        rs->MoveFirst();
+        while (!rs->Eof()) {
+            if (rs->Value(nullColumn).isNull())
+                rs->Delete();
+            rs->MoveNext();
+        }
+    }
+    rs->Close();
+}
+
+// A row the engine's rollback took away, written again whole, the column with its latest text.
+void InsertRow(const QString& table, const PendingRows::RowValues& values, const QString& column, const QString& text)
+{
+    auto rs = OpenWorkRecordset(table);
+    rs->AddNew();
+    for (const auto& [name, value] : values)
+        if (name.compare(column, Qt::CaseInsensitive) != 0)
+            rs->SetValue(name, value);
+    rs->SetValue(column, text);
+    rs->Update();
+    rs->Close();
+}
+
+const char* TableOf(std::int16_t kind)
+{
+    return kind == 0 ? "ItemTable" : kind == 1 ? "InfoTable" : "FormTable";
 }
 
 // The statements of one row of a kind (LastText's values), D being the destination column.
@@ -68,6 +127,8 @@ void DeleteRow(std::int16_t kind, const QString& D, const QString& form, const Q
     case 0:
         DeleteAll("select * from ItemTable where Forms = " + QuoteText(form) + " and Reference = " +
                   QuoteText(reference) + " order by " + D);
+        if (form.isEmpty())
+            DeleteAllNull("select * from ItemTable where Reference = " + QuoteText(reference), FormsColumn);
         break;
     case 1:
         DeleteAll("Select * from InfoTable where Reference = " + QuoteText(reference) + " order by " + D);
@@ -76,28 +137,51 @@ void DeleteRow(std::int16_t kind, const QString& D, const QString& form, const Q
         // A form's name goes with every screen text of the form.
         DeleteAll("Select * from FormTable where Forms = " + QuoteText(reference) + " order by Forms");
         DeleteAll("select * from ItemTable where Forms = " + QuoteText(reference));
+        if (reference.isEmpty()) {
+            DeleteAllNull("Select * from FormTable order by Forms", FormsColumn);
+            DeleteAllNull("select * from ItemTable", FormsColumn);
+        }
         break;
     }
 }
 
-void UpdateRow(std::int16_t kind, const QString& D, const QString& form, const QString& reference,
+bool UpdateRow(std::int16_t kind, const QString& D, const QString& form, const QString& reference,
                const QString& text)
 {
     switch (kind) {
     case 0:
-        UpdateFirst("select " + D + ", Forms, Reference from ItemTable where Forms = " + QuoteText(form) +
-                        " and Reference = " + QuoteText(reference) + " order by " + D,
-                    D, text);
-        break;
+        return UpdateFirst("select " + D + ", Forms, Reference from ItemTable where Forms = " + QuoteText(form) +
+                               " and Reference = " + QuoteText(reference) + " order by " + D,
+                           D, text) ||
+               (form.isEmpty() && UpdateFirstNull("select " + D + ", Forms, Reference from ItemTable where Reference = " +
+                                                      QuoteText(reference) + " order by " + D,
+                                                  FormsColumn, D, text));
     case 1:
-        UpdateFirst("Select " + D + " from InfoTable where Reference = " + QuoteText(reference) + " order by " + D, D,
-                    text);
-        break;
+        return UpdateFirst("Select " + D + " from InfoTable where Reference = " + QuoteText(reference) + " order by " + D,
+                           D, text);
     default:
-        UpdateFirst("Select " + D + " from FormTable where Forms = " + QuoteText(reference) + " order by Forms", D,
-                    text);
-        break;
+        return UpdateFirst("Select " + D + " from FormTable where Forms = " + QuoteText(reference) + " order by Forms", D,
+                           text) ||
+               (reference.isEmpty() && UpdateFirstNull("Select " + D + ", Forms from FormTable order by Forms", FormsColumn, D, text));
     }
+}
+
+// The writes of the kept rows and info texts.
+PendingRows::Writer WorkWriter()
+{
+    PendingRows::Writer writer;
+    writer.remove = [](const PendingRows::Row& row) { DeleteRow(row.kind, row.language, row.form, row.reference); };
+    writer.update = [](const PendingRows::Row& row, const QString& text) {
+        if (!UpdateRow(row.kind, row.language, row.form, row.reference, text) && !row.insert.empty())
+            InsertRow(QLatin1String(TableOf(row.kind)), row.insert, row.language, text);
+    };
+    writer.updateInfo = [](const PendingRows::Info& info) {
+        if (!UpdateFirst("select " + info.column + " from InfoTable where Reference = " + QuoteText(info.reference),
+                         info.column, info.text) &&
+            !info.insert.empty())
+            InsertRow(QStringLiteral("InfoTable"), info.insert, info.column, info.text);
+    };
+    return writer;
 }
 
 // True when the row (a 1-based position) carries the mark; a position the marks do not reach
@@ -153,15 +237,58 @@ void Translate::ReportUnwrittenRows(int rows, const QString& message)
     if (rows <= 0)
         return;
     UnwrittenRows += rows;
-    QString text = core::GetText("Rows that could not be written to the database:", FormKey) + NumberText(rows);
+    // A save that lost its transaction says so once, at its end (SaveWork).
+    if (SaveRunning && EngineRolledBack()) {
+        UnwrittenMessage = message;
+        return;
+    }
+    const int lost = TakeBackLostWrites();
+    QString text = core::GetText("Rows that could not be written to the database:", FormKey) + NumberText(rows + lost);
     if (!message.isEmpty())
         text += core::g.CrLf + message;
+    if (lost > 0)
+        text += core::g.CrLf + LostNote();
     Tell(text);
 }
 
 void Translate::ReportSaveFailure(const QString& failure)
 {
     Tell(core::GetText("The changes could not be saved:", FormKey) + core::g.CrLf + failure);
+}
+
+QString Translate::LostNote()
+{
+    return core::GetText("The database engine rolled back the changes not yet saved. Nothing is lost: they are "
+                         "marked again, and the next Save writes them.",
+                         FormKey);
+}
+
+bool Translate::EngineRolledBack() const
+{
+    auto& g = core::g;
+    return g.DefaultWorkspace && (g.DefaultWorkspace->HasLostWrites() || g.DefaultWorkspace->Losses() != SaveLosses);
+}
+
+int Translate::TakeBackLostWrites()
+{
+    auto& g = core::g;
+    if (!g.DefaultWorkspace || !g.DefaultWorkspace->HasLostWrites())
+        return 0;
+    const QString path = g.WorkItemDb ? g.WorkItemDb->Name() : QString();
+    const int rows = Pending.TakeLost(g.DefaultWorkspace->TakeLostWrites(), path, g.ActualDestinationLanguage);
+    if (rows > 0)
+        g.DataChanged = true;
+    return rows;
+}
+
+void Translate::ReportLostWrites(int rows, const QString& failure)
+{
+    if (rows <= 0)
+        return;
+    QString text = core::GetText("Rows that could not be written to the database:", FormKey) + NumberText(rows);
+    if (!failure.isEmpty())
+        text += core::g.CrLf + failure;
+    Tell(text + core::g.CrLf + LostNote());
 }
 
 bool Translate::CommitWork(bool beginNew, QString& failure)
@@ -175,6 +302,9 @@ bool Translate::CommitWork(bool beginNew, QString& failure)
         // Nothing open: a commit then does nothing.
         if (e.Number() != platform::dao::errNoTransaction) {
             failure = e.Description();
+            // Rolled back by the engine: what it held comes back as unwritten, marked rows.
+            if (TakeBackLostWrites() > 0)
+                failure += g.CrLf + LostNote();
             // The work stays in the open transaction for a later save; should the engine
             // have lost it, a new one is begun so that the editor keeps working inside one.
             resume([&] {
@@ -235,6 +365,7 @@ void Translate::SaveLists()
     const QString fromForm = QStringLiteral(" from ItemTable where Forms = ");
     const QString andReference = QStringLiteral(" and Reference = ");
     const QString quotedF = QuoteText(F);
+    const QString fromItems = QStringLiteral(" from ItemTable where Reference = ");
 
     Unwritten unwritten;
     unwritten.locked = SaveRunning && WriteLockMet; // a lock met earlier in this save: nothing is tried
@@ -252,14 +383,20 @@ void Translate::SaveLists()
         if (written && deleteMarked) {
             ++counter;
             resume([&] { proTbar->SetValue(counter); });
-            written = unwritten.Write([&] { DeleteAll(deleteHead + where + orderBy); });
+            written = unwritten.Write([&] {
+                DeleteAll(deleteHead + where + orderBy);
+                if (allForms && RowForms.Item(i + 1).isEmpty())
+                    DeleteAllNull(deleteHead + fromItems + QuoteText(References.Item(i + 1)), FormsColumn);
+            });
         }
         if (changeMarked && !where.isEmpty()) {
             ++counter;
             resume([&] { proTbar->SetValue(counter); });
             // A row that also carries the delete mark finds nothing left to update.
             written = unwritten.Write([&] {
-                UpdateFirst(updateHead + where + orderBy, D, StoredText(lstDestination->List(i)));
+                const QString text = StoredText(lstDestination->List(i));
+                if (!UpdateFirst(updateHead + where + orderBy, D, text) && allForms && RowForms.Item(i + 1).isEmpty())
+                    UpdateFirstNull(updateHead + fromItems + QuoteText(References.Item(i + 1)) + orderBy, FormsColumn, D, text);
             }) && written;
         }
         if (!written) {
@@ -360,7 +497,7 @@ void Translate::SaveInfoLists()
 
 void Translate::KeepUnwrittenRow(std::int16_t kind, int row, const QString& form)
 {
-    PendingRow pending;
+    PendingRows::Row pending;
     pending.kind = kind;
     pending.language = core::g.ActualDestinationLanguage;
     pending.form = form;
@@ -368,48 +505,43 @@ void Translate::KeepUnwrittenRow(std::int16_t kind, int row, const QString& form
     pending.entry = lstDestination->List(row);
     pending.deleteMark = DeleteMarks.Item(row + 1);
     pending.changeMark = ChangeMarks.Item(row + 1);
-    PendingRows.push_back(std::move(pending));
+    Pending.Keep(std::move(pending));
 }
 
 void Translate::CarryOverPendingRows()
 {
     auto& g = core::g;
-    if (PendingRows.empty())
-        return;
+    // Rolled back by the engine since the last look (an import's writes, say): said once here.
+    const int lost = TakeBackLostWrites();
+    if (lost > 0)
+        ReportLostWrites(lost, QString());
     const std::int16_t kind = mScreenText->Checked() ? 0 : mInfoText->Checked() ? 1 : mFormText->Checked() ? 2 : -1;
-    if (kind < 0)
+    if (kind < 0 || Pending.Rows().empty())
         return;
 
-    // The first listed row of each key, as the update finds the first record.
-    auto keyOf = [kind](const QString& form, const QString& reference) {
-        return kind == 0 ? form + QChar(u'\n') + reference : reference;
-    };
-    QHash<QString, int> rowOf;
+    std::vector<PendingRows::Listed> listed;
     try {
         const int rows = std::min(References.Count(), lstDestination->ListCount());
-        for (int i = rows - 1; i >= 0; --i)
-            rowOf.insert(keyOf(kind == 0 ? RowForms.Item(i + 1) : QString(), References.Item(i + 1)), i);
+        listed = Pending.TakeListed(kind, g.ActualDestinationLanguage, rows, [&](int i) {
+            return std::pair<QString, QString>(kind == 0 ? RowForms.Item(i + 1) : QString(), References.Item(i + 1));
+        });
     } catch (const platform::Error&) {
         return; // a row model out of step with the list: nothing is carried over, nothing lost
     }
 
     bool carried = false;
-    std::vector<PendingRow> notListed;
-    for (PendingRow& pending : PendingRows) {
-        const auto found = pending.kind == kind && pending.language == g.ActualDestinationLanguage
-                               ? rowOf.constFind(keyOf(pending.form, pending.reference))
-                               : rowOf.constEnd();
-        const bool taken = found != rowOf.constEnd() && resume([&] {
-            lstDestination->SetList(*found, pending.entry);
-            core::ReplaceCollectionItem(DeleteMarks, *found + 1, pending.deleteMark);
-            core::ReplaceCollectionItem(ChangeMarks, *found + 1, pending.changeMark);
+    for (PendingRows::Listed& taken : listed) {
+        const int at = taken.position;
+        const bool shown = resume([&] {
+            lstDestination->SetList(at, taken.row.entry);
+            core::ReplaceCollectionItem(DeleteMarks, at + 1, taken.row.deleteMark);
+            core::ReplaceCollectionItem(ChangeMarks, at + 1, taken.row.changeMark);
         });
-        if (taken)
+        if (shown)
             carried = true;
         else
-            notListed.push_back(std::move(pending));
+            Pending.Keep(std::move(taken.row));
     }
-    PendingRows = std::move(notListed);
     if (carried) {
         // The rows are marked again: the next write-back of this kind writes them.
         g.ListsChanged = true;
@@ -420,33 +552,10 @@ void Translate::CarryOverPendingRows()
 void Translate::RetryPendingRows(std::size_t count)
 {
     // Only the rows kept before this save's write-backs, which have just tried their own.
-    if (WriteLockMet || count == 0)
-        return;
-    Unwritten unwritten;
-    std::vector<PendingRow> kept;
-    for (std::size_t k = 0; k < PendingRows.size(); ++k) {
-        PendingRow& pending = PendingRows[k];
-        if (k >= count) {
-            kept.push_back(std::move(pending));
-            continue;
-        }
-        bool written = true;
-        if (pending.deleteMark == Mark)
-            written = unwritten.Write([&] { DeleteRow(pending.kind, pending.language, pending.form, pending.reference); });
-        if (pending.changeMark == Mark) {
-            written = unwritten.Write([&] {
-                UpdateRow(pending.kind, pending.language, pending.form, pending.reference, StoredText(pending.entry));
-            }) && written;
-        }
-        if (!written) {
-            ++unwritten.rows;
-            kept.push_back(std::move(pending));
-        }
-    }
-    PendingRows = std::move(kept);
-    if (unwritten.locked)
+    const PendingRows::Failures failed = Pending.RetryRows(count, WorkWriter(), WriteLockMet);
+    if (failed.locked)
         WriteLockMet = true;
-    ReportUnwrittenRows(unwritten.rows, unwritten.message);
+    ReportUnwrittenRows(failed.rows, failed.message);
 }
 
 bool Translate::InfoTextUnwritten()
@@ -470,63 +579,19 @@ bool Translate::InfoTextUnwritten()
     }
 }
 
-void Translate::KeepUnwrittenInfo(const QString& reference, const QString& column, const QString& text)
+bool Translate::RetryPendingInfoTexts(const PendingRows::Info* skip)
 {
-    for (PendingInfo& pending : PendingInfoTexts) {
-        if (pending.reference == reference && pending.column.compare(column, Qt::CaseInsensitive) == 0) {
-            pending.text = text;
-            return;
-        }
-    }
-    PendingInfoTexts.push_back({reference, column, text});
-}
-
-void Translate::ForgetUnwrittenInfo(const QString& reference, const QString& column)
-{
-    std::erase_if(PendingInfoTexts, [&](const PendingInfo& pending) {
-        return pending.reference == reference && pending.column.compare(column, Qt::CaseInsensitive) == 0;
-    });
-}
-
-const Translate::PendingInfo* Translate::FindUnwrittenInfo(const QString& reference, const QString& column) const
-{
-    for (const PendingInfo& pending : PendingInfoTexts) {
-        if (pending.reference == reference && pending.column.compare(column, Qt::CaseInsensitive) == 0)
-            return &pending;
-    }
-    return nullptr;
-}
-
-bool Translate::RetryPendingInfoTexts(const PendingInfo* skip)
-{
-    std::vector<PendingInfo> kept;
-    Unwritten info;
-    bool failed = false;
-    for (const PendingInfo& pending : PendingInfoTexts) {
-        // After a lock every further write would only wait out the busy timeout again.
-        if (&pending == skip || WriteLockMet) {
-            kept.push_back(pending);
-            continue;
-        }
-        const bool written = info.Write([&] {
-            UpdateFirst("select " + pending.column + " from InfoTable where Reference = " + QuoteText(pending.reference),
-                        pending.column, pending.text);
-        });
-        if (info.locked)
-            WriteLockMet = true;
-        if (!written) {
-            kept.push_back(pending);
-            failed = true;
-        }
-    }
-    PendingInfoTexts = std::move(kept);
-    if (failed) {
+    // After a lock every further write would only wait out the busy timeout again.
+    const PendingRows::Failures failed = Pending.RetryInfos(skip, WorkWriter(), WriteLockMet);
+    if (failed.locked)
+        WriteLockMet = true;
+    if (failed.rows > 0 && !(SaveRunning && EngineRolledBack())) {
         resume([&] {
-            gui::MsgBox(core::GetText("The info text could not be written:", FormKey) + core::g.CrLf + info.message,
+            gui::MsgBox(core::GetText("The info text could not be written:", FormKey) + core::g.CrLf + failed.message,
                         gui::vbOKOnly | gui::vbCritical);
         });
     }
-    return PendingInfoTexts.empty();
+    return Pending.Infos().empty();
 }
 
 void Translate::SaveProperties()
@@ -550,18 +615,23 @@ bool Translate::WriteAllForSave()
     UnwrittenRows = 0;
     WriteLockMet = false;
     SaveRunning = true;
+    SaveLosses = g.DefaultWorkspace ? g.DefaultWorkspace->Losses() : 0;
+    UnwrittenMessage.clear();
     // Looked at first: the write-back of the info titles empties the row model.
-    const PendingInfo* boxText = nullptr;
+    const PendingRows::Info* boxText = nullptr;
     if (InfoTextUnwritten()) {
         resume([&] {
-            KeepUnwrittenInfo(References.Item(InfoRow + 1), g.ActualDestinationLanguage + "Info", txtInfo[0]->Text());
+            const QString key = References.Item(InfoRow + 1);
+            Pending.KeepInfo(key, g.ActualDestinationLanguage + "Info", txtInfo[0]->Text());
             // Not tried again while the box has the focus: leaving it has just tried.
             if (ActiveControl() == txtInfo[0].get())
-                boxText = FindUnwrittenInfo(References.Item(InfoRow + 1), g.ActualDestinationLanguage + "Info");
+                boxText = Pending.FindInfo(key, g.ActualDestinationLanguage + "Info");
         });
     }
+    // Rolled back by the engine before this save and not yet taken back (no reload since).
+    TakeBackLostWrites();
     RetryPendingInfoTexts(boxText);
-    const std::size_t kept = PendingRows.size();
+    const std::size_t kept = Pending.Rows().size();
     resume([&] { SaveFormLists(); });
     resume([&] { SaveInfoLists(); });
     resume([&] { SaveLists(); });
@@ -570,7 +640,29 @@ bool Translate::WriteAllForSave()
     if (!WriteLockMet)
         resume([&] { SaveProperties(); });
     SaveRunning = false;
-    return !PendingInfoTexts.empty();
+    return !Pending.Infos().empty();
+}
+
+bool Translate::SaveWork(bool beginNew, QString& failure)
+{
+    auto& g = core::g;
+    if (g.DefaultWorkspace && EngineRolledBack()) {
+        // The engine dropped part of this save's transaction: committing what is left would
+        // save half of it. Nothing is committed; everything comes back marked for the next save.
+        resume([&] { g.DefaultWorkspace->RollbackKeepingWrites(); });
+        failure = QStringLiteral("The changes to \"%1\" were rolled back by the database engine after an error.")
+                      .arg(g.WorkItemFileName);
+        if (!UnwrittenMessage.isEmpty())
+            failure += g.CrLf + UnwrittenMessage;
+        TakeBackLostWrites();
+        failure += g.CrLf + LostNote();
+        resume([&] {
+            if (!g.DefaultWorkspace->InTransaction())
+                g.DefaultWorkspace->BeginTrans();
+        });
+        return false;
+    }
+    return CommitWork(beginNew, failure);
 }
 
 void Translate::SaveLanguages()
@@ -580,12 +672,16 @@ void Translate::SaveLanguages()
     bool committed = true;
     {
         Hourglass hourglass;
+        std::optional<platform::dao::Workspace::OneBusyWait> once;
+        if (g.DefaultWorkspace)
+            once.emplace(*g.DefaultWorkspace); // whichever file is locked, the save waits once
         const bool infoUnwritten = WriteAllForSave();
-        const bool allWritten = PendingRows.empty() && !infoUnwritten;
-        committed = CommitWork(true, failure);
+        committed = SaveWork(true, failure);
+        const bool allWritten = Pending.Empty() && !infoUnwritten;
         // After a failed commit this shows the open transaction's state: the written rows,
-        // no longer marked, waiting for the next save. Rows that could not be written are
-        // taken back into the reloaded rows with their edits and marks.
+        // no longer marked, waiting for the next save. Rows that could not be written, and
+        // those the engine rolled back, are taken back into the reloaded rows with their
+        // edits and marks.
         resume([&] { RefreshLists(); });
         if (committed && allWritten)
             g.DataChanged = false;
@@ -596,6 +692,11 @@ void Translate::SaveLanguages()
 
 void Translate::mSave_Click()
 {
+    // Whichever file is locked, the whole command waits once: the interface texts it looks up
+    // in the program database as well as the work database's writes and commit.
+    std::optional<platform::dao::Workspace::OneBusyWait> once;
+    if (core::g.DefaultWorkspace)
+        once.emplace(*core::g.DefaultWorkspace);
     resume([&] { ShowStatusText(QStringLiteral("Saving text into database")); });
     SaveLanguages();
     resume([&] { ShowStatusPanels(); });

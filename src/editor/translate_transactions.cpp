@@ -13,6 +13,7 @@
 #include "platform/error.h"
 
 #include <cmath>
+#include <optional>
 
 namespace editor {
 
@@ -47,13 +48,16 @@ bool Translate::SaveChanges()
         Hourglass hourglass;
         switch (answer) {
         case gui::vbYes: {
+            std::optional<platform::dao::Workspace::OneBusyWait> once;
+            if (g.DefaultWorkspace)
+                once.emplace(*g.DefaultWorkspace); // whichever file is locked, the save waits once
             const bool infoUnwritten = WriteAllForSave();
-            committed = CommitWork(false, failure);
+            committed = SaveWork(false, failure);
             if (!committed) {
                 // The work stays in the open transaction; the write-back has emptied the row
                 // model, so the lists are shown again from that transaction's state.
                 resume([&] { RefreshLists(); });
-            } else if (!PendingRows.empty() || infoUnwritten) {
+            } else if (!Pending.Empty() || infoUnwritten) {
                 // What could be written is saved; what could not (the user has been told) stays
                 // in the window, marked, for a later save: neither the window nor the database
                 // is left. The editor goes on inside a new transaction.
@@ -70,8 +74,7 @@ bool Translate::SaveChanges()
         }
         case gui::vbNo:
             // The rows no write could take are given up with the rest.
-            PendingRows.clear();
-            PendingInfoTexts.clear();
+            Pending.Clear();
             resume([&] {
                 if (g.DefaultWorkspace)
                     g.DefaultWorkspace->Rollback();
@@ -161,8 +164,7 @@ void Translate::mOpen_Click()
     if (opened) {
         g.WorkItemFile = chosen;
         // Rows kept from the previous database's write-backs belong to it.
-        PendingRows.clear();
-        PendingInfoTexts.clear();
+        Pending.Clear();
         resume([&] { ReopenDatabase(); });
         resume([&] { Items(); });
         resume([&] { LoadLanguages(); });

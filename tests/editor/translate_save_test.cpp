@@ -9,6 +9,8 @@
 #include "support/editor_readback.h"
 #include "support/gui_driver.h"
 
+#include <vector>
+
 namespace {
 
 using testsupport::Choose;
@@ -312,6 +314,60 @@ TEST_F(Save, AWriteBackActsOnlyForTheKindShownAndOnlyWithEdits)
     EXPECT_TRUE(core::g.DataChanged) << "still to be saved";
     EXPECT_EQ(InTransaction("select German from ItemTable where Reference = \"R1\"", "German"), "Uno");
     EXPECT_EQ(Item("Main", "R1"), "Eins") << "not committed";
+}
+
+} // namespace
+
+namespace {
+
+// A row whose key is Null: a screen text with a Null form, a form name whose Forms is Null.
+// The write-back finds it by that Null key (a key "" would never match it), beside a row whose
+// key is an empty text, which keeps its own text.
+TEST_F(Save, ARowWhoseKeyIsNullIsWritten)
+{
+    struct Case {
+        const char* name;
+        std::int16_t lastText;
+        const char* reference; // as the list shows it
+        const char* readBack;  // the typed row, read back
+        const char* other;     // a row that must keep its text
+        const char* otherText;
+    };
+    const std::vector<Case> cases = {
+        {"screen text with a Null form", 0, "RN", "select German from ItemTable where Forms is null and Reference = 'RN'",
+         "select German from ItemTable where Forms = 'Main' and Reference = 'RN'", "Bleibt"},
+        {"form name that is Null", 2, "", "select German from FormTable where Forms is null",
+         "select German from FormTable where Forms = 'Main'", "Haupt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& d = MakeDb();
+        d.AddForm("Main", {{"English", "Main"}, {"German", "Haupt"}});
+        d.AddItem("Main", "RN", {{"English", "Kept"}, {"German", "Bleibt"}});
+        d.Exec("insert into FormTable (Forms, English, German) values (null, 'Nameless', 'Namenlos')");
+        d.Exec("insert into ItemTable (Forms, Reference, English, German) values (null, 'RN', 'Formless', 'Formlos')");
+        Choice choice;
+        choice.lastText = c.lastText;
+        choice.sortBySource = true;
+        OpenWindowWith(choice);
+        int row = -1;
+        for (int i = 0; i < w->lstSource->ListCount(); ++i)
+            if (w->lstSource->List(i) == (c.lastText == 0 ? "Formless" : "Nameless"))
+                row = i;
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(w->References.Item(row + 1), c.reference);
+        testsupport::Select(*w, row);
+        Type(*w, "Neu");
+        Key(*w, Qt::Key_Return);
+        const size_t asked = prompter.Messages().size();
+        SaveNow();
+        EXPECT_EQ(prompter.Messages().size(), asked) << "nothing to report";
+        EXPECT_EQ(db->Value(c.readBack).toString(), "Neu");
+        EXPECT_EQ(db->Value(c.other).toString(), c.otherText);
+        EXPECT_FALSE(core::g.DataChanged);
+        EXPECT_EQ(w->lstDestination->List(row), "Neu") << "the reloaded list shows what was saved";
+        TearDown();
+    }
 }
 
 } // namespace

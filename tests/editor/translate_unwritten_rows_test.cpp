@@ -132,7 +132,7 @@ TEST_F(UnwrittenRows, AFailedRowSurvivesEveryWriteBackAndALaterSaveWritesIt)
         EXPECT_EQ(Stored("R1"), "Offen");
         EXPECT_EQ(Stored("R1", "French"), "Ouvrir") << "into the column it was edited in";
         EXPECT_FALSE(core::g.DataChanged);
-        EXPECT_TRUE(w->PendingRows.empty());
+        EXPECT_TRUE(w->Pending.Rows().empty());
     }
 }
 

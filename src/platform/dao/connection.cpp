@@ -1,6 +1,7 @@
 #include "platform/dao/connection.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace platform::dao {
 
@@ -204,6 +205,9 @@ void Connection::BeforeWrite()
             journalSet = false; // a locked or read-only file: the write itself reports it
         sqlite3_free(message);
     }
+    // The engine may have ended the part after an error this layer did not see (a failed read):
+    // then nothing may be written outside a transaction.
+    NoticeLostPart();
     if (inTransaction)
         return;
     if (workspace && workspace->InTransaction()) {
@@ -310,17 +314,14 @@ void Connection::Begin()
         return;
     EnsureOpen();
     const bool apart = Apart();
-    if (apart)
-        sqlite3_busy_timeout(db, 0);
+    noWait = apart;
     try {
         Exec("BEGIN IMMEDIATE", QStringLiteral("Cannot write to \"%1\"").arg(path));
     } catch (const Error&) {
-        if (apart)
-            sqlite3_busy_timeout(db, busyTimeout);
+        noWait = false;
         throw;
     }
-    if (apart)
-        sqlite3_busy_timeout(db, busyTimeout);
+    noWait = false;
     inTransaction = true;
     beganApart = apart;
 }
@@ -334,26 +335,218 @@ void Connection::Commit()
     } catch (const Error&) {
         // A set that cannot read on fails on its own next move; the commit goes ahead.
     }
-    if (sqlite3_get_autocommit(db)) {
-        inTransaction = false;
-        // SQLite itself ended the transaction after an error (disk full, I/O): the part is gone.
-        detail::Throw(errEngine, QStringLiteral("The changes to \"%1\" were lost: the engine rolled them back after an error.").arg(path));
+    if (NoticeLostPart()) {
+        // SQLite itself ended the transaction after an error (disk full, I/O); what the part
+        // wrote is kept by the workspace.
+        detail::Throw(errEngine, QStringLiteral("The changes to \"%1\" were rolled back by the database engine after an error.").arg(path));
     }
+    // The program database's commit never waits: it must not hold up the save.
+    noWait = beganApart;
     char* message = nullptr;
     const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message);
+    noWait = false;
     if (rc == SQLITE_OK) {
         inTransaction = false;
+        ClearLog();
         return;
     }
     const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(message);
     // A commit refused for a lock leaves the transaction open: the changes stay pending and a
-    // later commit can still write them.
-    inTransaction = !sqlite3_get_autocommit(db);
-    if (inTransaction)
+    // later commit can still write them. Otherwise the engine has rolled them back.
+    if (!NoticeLostPart())
         detail::Throw(CodeToNumber(rc, errEngine),
                       QStringLiteral("The changes to \"%1\" could not be committed and are still pending: %2").arg(path, text));
-    detail::Throw(CodeToNumber(rc, errEngine), QStringLiteral("The changes to \"%1\" could not be committed and were lost: %2").arg(path, text));
+    detail::Throw(CodeToNumber(rc, errEngine),
+                  QStringLiteral("The changes to \"%1\" could not be committed; the database engine rolled them back: %2").arg(path, text));
+}
+
+bool Connection::NoticeLostPart()
+{
+    if (!db || !inTransaction || selfCommit_ || !sqlite3_get_autocommit(db))
+        return false;
+    inTransaction = false;
+    if (beganApart) {
+        ClearLog(); // interface texts: registered again when they are next looked up
+        return true;
+    }
+    if (workspace)
+        ++workspace->losses_;
+    LoseLog();
+    return true;
+}
+
+Connection::Logged& Connection::LogEntry(const QString& table, sqlite3_int64 rowid, LostWrite::Kind kind, bool& added,
+                                         const Keys* keys)
+{
+    LogTable* t = nullptr;
+    for (LogTable& candidate : logTables_) {
+        if (candidate.name.compare(table, Qt::CaseInsensitive) == 0) {
+            t = &candidate;
+            break;
+        }
+    }
+    if (!t) {
+        logTables_.push_back({table, {}});
+        t = &logTables_.back();
+    }
+    const int tableIndex = int(t - logTables_.data());
+    if (kind != LostWrite::Inserted) {
+        const auto it = t->rows.find(rowid);
+        if (it != t->rows.end()) {
+            added = false;
+            return log_[it->second];
+        }
+    }
+    added = true;
+    t->rows[rowid] = log_.size();
+    log_.push_back({rowid, kind, false, tableIndex, {}, {}});
+    if (keys) {
+        const qsizetype n = std::min(keys->columns.size(), keys->values.size());
+        for (qsizetype i = 0; i < n; ++i)
+            log_.back().keys.emplace_back(keys->columns[i], keys->values[i]);
+    }
+    return log_.back();
+}
+
+namespace {
+
+void SetLogged(std::vector<std::pair<QString, QVariant>>& logged, const QStringList& names, const std::vector<int>& columns,
+               const std::vector<QVariant>& values)
+{
+    for (int c : columns) {
+        const QString& name = names[c];
+        auto it = std::find_if(logged.begin(), logged.end(),
+                               [&](const auto& v) { return v.first.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it != logged.end())
+            it->second = values[size_t(c)];
+        else
+            logged.emplace_back(name, values[size_t(c)]);
+    }
+}
+
+} // namespace
+
+void Connection::LogUpdate(const QString& table, sqlite3_int64 rowid, const QStringList& names, const std::vector<int>& columns,
+                           const std::vector<QVariant>& values, const Keys& keys)
+{
+    if (!Logging())
+        return;
+    bool added = false;
+    Logged& entry = LogEntry(table, rowid, LostWrite::Updated, added, &keys);
+    if (entry.kind != LostWrite::Deleted)
+        SetLogged(entry.values, names, columns, values);
+}
+
+void Connection::LogInsert(const QString& table, sqlite3_int64 rowid, const QStringList& names, const std::vector<int>& columns,
+                           const std::vector<QVariant>& values)
+{
+    if (!Logging())
+        return;
+    bool added = false;
+    Logged& entry = LogEntry(table, rowid, LostWrite::Inserted, added, nullptr);
+    SetLogged(entry.values, names, columns, values);
+}
+
+void Connection::LogDelete(const QString& table, sqlite3_int64 rowid, const Keys& keys)
+{
+    if (!Logging())
+        return;
+    bool added = false;
+    Logged& entry = LogEntry(table, rowid, LostWrite::Deleted, added, &keys);
+    if (added)
+        return;
+    entry.values.clear();
+    if (entry.kind == LostWrite::Inserted) {
+        // Written and taken away again inside the part: nothing of it to keep.
+        entry.dead = true;
+        ++deadLogged_;
+        logTables_[size_t(entry.table)].rows.erase(rowid);
+    } else {
+        entry.kind = LostWrite::Deleted;
+    }
+}
+
+void Connection::ClearLog()
+{
+    std::deque<Logged>().swap(log_);
+    logTables_.clear();
+    deadLogged_ = 0;
+}
+
+void Connection::LoseLog()
+{
+    std::deque<Logged> log;
+    log.swap(log_);
+    std::vector<LogTable> tables;
+    tables.swap(logTables_);
+    deadLogged_ = 0;
+    if (!workspace || !db)
+        return;
+    std::vector<sqlite3_stmt*> readers(tables.size(), nullptr);
+    for (Logged& entry : log) {
+        if (entry.dead)
+            continue;
+        LostWrite lost;
+        lost.kind = entry.kind;
+        lost.path = path;
+        lost.table = tables[size_t(entry.table)].name;
+        lost.written = std::move(entry.values);
+        lost.row = std::move(entry.keys);
+        if (entry.kind != LostWrite::Inserted) {
+            // The rolled-back file holds the row as it was: its keys tell the caller which row it
+            // is. When it cannot be read now, the keys the write was found by do.
+            sqlite3_stmt*& reader = readers[size_t(entry.table)];
+            if (!reader) {
+                const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1")
+                                           .arg(detail::QuoteName(lost.table), detail::QuoteName(RowidName(lost.table)))
+                                           .toUtf8();
+                sqlite3_prepare_v2(db, sql.constData(), -1, &reader, nullptr);
+            }
+            if (reader) {
+                sqlite3_bind_int64(reader, 1, entry.rowid);
+                if (sqlite3_step(reader) == SQLITE_ROW) {
+                    lost.row.clear();
+                    const int columns = sqlite3_column_count(reader);
+                    for (int i = 0; i < columns; ++i) {
+                        QVariant value;
+                        if (sqlite3_column_type(reader, i) != SQLITE_NULL)
+                            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(reader, i)),
+                                                      sqlite3_column_bytes(reader, i));
+                        lost.row.emplace_back(QString::fromUtf8(sqlite3_column_name(reader, i)), value);
+                    }
+                }
+                sqlite3_reset(reader);
+            }
+        }
+        workspace->lost_.push_back(std::move(lost));
+    }
+    for (sqlite3_stmt* reader : readers)
+        sqlite3_finalize(reader);
+}
+
+int Connection::WaitForLock(void* connection, int count)
+{
+    using namespace std::chrono;
+    auto* c = static_cast<Connection*>(connection);
+    const auto now = steady_clock::now();
+    if (count == 0)
+        c->waitStart_ = now;
+    if (c->noWait)
+        return 0;
+    qint64 left = c->busyTimeout - duration_cast<milliseconds>(now - c->waitStart_).count();
+    Workspace* w = c->workspace;
+    const bool shared = w && w->busyGuards_ > 0;
+    if (shared)
+        left = std::min(left, w->busyLeft_);
+    if (left <= 0)
+        return 0;
+    static constexpr int kSteps[] = {1, 2, 5, 10, 20, 50};
+    const qint64 step = std::min<qint64>(left, count < 6 ? kSteps[count] : 100);
+    std::this_thread::sleep_for(milliseconds(step));
+    if (shared)
+        w->busyLeft_ -= std::max<qint64>(step, duration_cast<milliseconds>(steady_clock::now() - now).count());
+    return 1;
 }
 
 void Connection::RollbackPart()
@@ -361,6 +554,7 @@ void Connection::RollbackPart()
     if (!inTransaction || !db)
         return;
     inTransaction = false;
+    ClearLog();
     DrainSets();
     if (!sqlite3_get_autocommit(db)) {
         if (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)

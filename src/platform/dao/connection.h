@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -89,8 +91,13 @@ struct Connection {
     // This connection's SQLite transaction is open: begun by its first write inside the
     // workspace's transaction, not by BeginTrans.
     bool inTransaction = false;
-    const Workspace* workspace = nullptr;
+    Workspace* workspace = nullptr;
     int busyTimeout = 0;
+    // Waits for no lock at all (the program database's begin and commit).
+    bool noWait = false;
+    // SQLite's busy handler: waits up to the busy timeout per lock, and within what is left of
+    // the workspace's OneBusyWait.
+    static int WaitForLock(void* connection, int count);
     bool journalSet = false;
 
     // Every Database on it is committed apart; one work database on the same file makes the
@@ -128,6 +135,8 @@ struct Connection {
         QString sql;        // the generated statement
         QString countSql;   // the number of its rows, without the ordering
         QString table;      // quoted
+        QString tableName;  // unquoted
+        QStringList whereColumns; // the columns of the where conditions, in their order
         QString rowidName;  // unquoted
         QStringList quotedColumns; // the select list, quoted; empty for "*"
         bool star = true;
@@ -151,6 +160,29 @@ struct Connection {
     // Call after that write's statement: ends the write a connection committed apart had to
     // begin outside the transaction (commits it, or rolls it back when it failed).
     void AfterWrite(bool written);
+    // Call after a write or commit of this connection failed: when the engine has ended the
+    // SQLite transaction by itself, the part is over and what it wrote is handed to the
+    // workspace as lost; the next write begins a new part inside the workspace's transaction.
+    // True when the part was lost.
+    bool NoticeLostPart();
+
+    // The row writes of the open part (work databases only), until it is committed or rolled
+    // back. `table` unquoted; `columns` index `names` and `values`; `keys` the where
+    // conditions of the set that wrote (the row's keys, should the file not be readable when
+    // the part is lost).
+    struct Keys {
+        const QStringList& columns;
+        const QStringList& values;
+    };
+    void LogUpdate(const QString& table, sqlite3_int64 rowid, const QStringList& names, const std::vector<int>& columns,
+                   const std::vector<QVariant>& values, const Keys& keys);
+    void LogInsert(const QString& table, sqlite3_int64 rowid, const QStringList& names, const std::vector<int>& columns,
+                   const std::vector<QVariant>& values);
+    void LogDelete(const QString& table, sqlite3_int64 rowid, const Keys& keys);
+    // The part is over by the engine's doing or the caller's choice: its log becomes lost
+    // writes of the workspace, each row read back as the file now holds it.
+    void LoseLog();
+
     // Lets every pending walk read the rest of its row ids (see detail::LiveSet).
     void DrainSets();
     // Counts the calls of BeforeWrite: a set whose rows were all read may run its statement
@@ -201,6 +233,26 @@ private:
     QHash<QString, std::shared_ptr<Shape>> shapes_;
     std::vector<detail::LiveSet*> sets_;
     bool selfCommit_ = false;
+
+    struct Logged {
+        sqlite3_int64 rowid;
+        LostWrite::Kind kind;
+        bool dead; // an inserted row deleted again
+        int table; // index into logTables_
+        std::vector<std::pair<QString, QVariant>> values;
+        std::vector<std::pair<QString, QVariant>> keys;
+    };
+    bool Logging() const { return inTransaction && !beganApart && workspace && workspace->InTransaction(); }
+    Logged& LogEntry(const QString& table, sqlite3_int64 rowid, LostWrite::Kind kind, bool& added, const Keys* keys);
+    void ClearLog();
+    std::deque<Logged> log_; // grows in blocks: no doubling, no copies on the way
+    std::size_t deadLogged_ = 0;
+    struct LogTable {
+        QString name;
+        std::unordered_map<sqlite3_int64, std::size_t> rows; // rowid -> index into log_
+    };
+    std::vector<LogTable> logTables_;
+    std::chrono::steady_clock::time_point waitStart_{};
 };
 
 } // namespace platform::dao

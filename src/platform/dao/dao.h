@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::dao {
@@ -193,6 +194,19 @@ private:
     bool apart_ = false;
 };
 
+// A row write of the open transaction that the engine itself rolled back (a full disk, an I/O
+// error, a failed commit): what was written and how the row stands in the file now, so that
+// the caller can write it again in the transaction that goes on.
+struct LostWrite {
+    enum Kind { Updated, Inserted, Deleted };
+    using Values = std::vector<std::pair<QString, QVariant>>;
+    Kind kind = Updated;
+    QString path;   // the database's file
+    QString table;
+    Values row;     // the row's columns as the file holds them (none for an inserted row)
+    Values written; // the columns written and their last values (none for a deleted row)
+};
+
 class Workspace {
 public:
     // Workspaces(0), the default workspace.
@@ -218,6 +232,33 @@ public:
     void SetBusyTimeout(int milliseconds);
     int BusyTimeout() const { return busyTimeout_; }
 
+    // For as long as it lives, every wait for a lock on any database of the workspace draws on
+    // one busy timeout in all: an operation that meets several locks (a save) waits at most
+    // once that long. Nested guards share the outermost one's time.
+    class OneBusyWait {
+    public:
+        explicit OneBusyWait(Workspace& workspace);
+        ~OneBusyWait();
+        OneBusyWait(const OneBusyWait&) = delete;
+        OneBusyWait& operator=(const OneBusyWait&) = delete;
+
+    private:
+        Workspace& workspace_;
+    };
+
+    // The open transaction stands until CommitTrans or Rollback, even when the engine rolls a
+    // database's part back by itself: later writes begin that part again inside it, and what
+    // the lost part had written is kept here until the caller takes it to write it again.
+    // Rollback discards it with the rest.
+    bool HasLostWrites() const { return !lost_.empty(); }
+    std::vector<LostWrite> TakeLostWrites();
+    // How often the engine has rolled a part back by itself so far (never reset).
+    int Losses() const { return losses_; }
+    // Rolls every part back as the engine would have: what they wrote is kept as lost writes,
+    // and the transaction stays open. For a caller that must not commit what is left after a
+    // loss (a save commits all or nothing).
+    void RollbackKeepingWrites();
+
 private:
     Workspace() = default;
     friend class Database;
@@ -225,6 +266,10 @@ private:
     std::vector<std::weak_ptr<Connection>> open_;
     bool inTransaction_ = false;
     int busyTimeout_ = 5000;
+    std::vector<LostWrite> lost_;
+    int losses_ = 0;
+    int busyGuards_ = 0;
+    qint64 busyLeft_ = 0; // milliseconds the guarded operation may still wait for locks
 };
 
 } // namespace platform::dao

@@ -40,6 +40,8 @@ struct Recordset::Impl final : detail::LiveSet {
     const Database* owner = nullptr;
     QString source;
     QString table;      // quoted
+    QString tableName;  // unquoted
+    QStringList whereColumns;
     QString rowidName;  // unquoted: rowid, _rowid_ or oid
     QStringList names;  // the set's columns, as the engine names them
     QStringList quoted; // the same, as quoted names for lookups and writes
@@ -94,6 +96,9 @@ struct Recordset::Impl final : detail::LiveSet {
         shape.sql = std::move(generated.sql);
         shape.countSql = std::move(generated.countSql);
         shape.table = std::move(generated.table);
+        shape.tableName = query.table;
+        for (const detail::Condition& condition : query.where)
+            shape.whereColumns << condition.column;
         shape.quotedColumns = std::move(generated.quotedColumns);
         shape.star = query.star;
         shape.valueCount = qsizetype(query.where.size());
@@ -129,6 +134,8 @@ struct Recordset::Impl final : detail::LiveSet {
         shape = found ? std::move(found) : conn->AddShape(key, std::move(generated));
 
         table = shape->table;
+        tableName = shape->tableName;
+        whereColumns = shape->whereColumns;
         rowidName = shape->rowidName;
         values = std::move(scanned);
         BindValues(stream);

@@ -69,11 +69,15 @@ void Recordset::Impl::Run(Connection::WriteText& text, const std::vector<int>& c
             message = QString::fromUtf8(sqlite3_errmsg(conn->db));
     } catch (...) {
         conn->AfterWrite(false);
+        conn->NoticeLostPart();
         throw;
     }
     conn->AfterWrite(rc == SQLITE_DONE);
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        // A full disk or an I/O error may have ended the whole transaction.
+        conn->NoticeLostPart();
         Throw(detail::CodeToNumber(rc), QStringLiteral("Cannot write to %1 of \"%2\": %3").arg(table, conn->path, message));
+    }
 }
 
 bool Recordset::Impl::BeforeOwnWrite()
@@ -107,6 +111,7 @@ void Recordset::Impl::UpdateRow()
         mode = Mode::None;
         Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is no longer in the table.").arg(source));
     }
+    conn->LogUpdate(tableName, rowid, names, columns, pending, {whereColumns, values});
     // A column may stand twice in the set: every copy takes the value.
     const auto assign = [&](auto&& set) {
         for (int c : columns)
@@ -129,6 +134,7 @@ void Recordset::Impl::InsertRow()
     const std::vector<int> columns = AssignedColumns();
     conn->BeforeWrite();
     Run(WriteTextFor(Connection::WriteText::Insert, columns), columns, nullptr);
+    conn->LogInsert(tableName, sqlite3_last_insert_rowid(conn->db), names, columns, pending);
     mode = Mode::None;
 }
 
@@ -140,6 +146,8 @@ void Recordset::Impl::DeleteRow()
     const sqlite3_int64 rowid = rows[size_t(pos)].rowid;
     Run(WriteTextFor(Connection::WriteText::Delete, {}), {}, &rowid);
     const bool gone = sqlite3_changes(conn->db) == 0;
+    if (!gone)
+        conn->LogDelete(tableName, rowid, {whereColumns, values});
     MarkDeleted(pos);
     if (gone)
         Throw(errRecordDeleted, QStringLiteral("The current record of \"%1\" is no longer in the table.").arg(source));

@@ -16,11 +16,11 @@ using detail::Throw;
 
 namespace {
 
-void Configure(Connection& c, int busyTimeout)
+void Configure(Connection& c)
 {
     sqlite3* db = c.db;
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeout);
+    sqlite3_busy_handler(db, &Connection::WaitForLock, &c);
     // A double-quoted name that matches no column must be an error, never a text literal.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -120,7 +120,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
               QStringLiteral("Could not open \"%1\": %2.").arg(path, message));
     }
     try {
-        Configure(*c, busyTimeout_);
+        Configure(*c);
         Validate(*c);
         // A file the user may not write still opens, so that it can be read; every write to it then
         // fails with errReadOnly and is reported by whoever writes.
@@ -196,6 +196,7 @@ void Workspace::Rollback()
     if (!inTransaction_)
         Throw(errNoTransaction, QStringLiteral("Rollback without a transaction: none is open."));
     inTransaction_ = false;
+    lost_.clear();
     QStringList failures;
     for (const auto& weak : open_) {
         auto c = weak.lock();
@@ -214,6 +215,42 @@ void Workspace::Rollback()
 bool Workspace::InTransaction() const
 {
     return inTransaction_;
+}
+
+std::vector<LostWrite> Workspace::TakeLostWrites()
+{
+    std::vector<LostWrite> lost;
+    lost.swap(lost_);
+    return lost;
+}
+
+void Workspace::RollbackKeepingWrites()
+{
+    QStringList failures;
+    for (const auto& weak : open_) {
+        auto c = weak.lock();
+        if (!c || !c->IsOpen() || !c->inTransaction || c->PartApart())
+            continue;
+        c->LoseLog();
+        try {
+            c->RollbackPart();
+        } catch (const Error& e) {
+            failures << e.Description();
+        }
+    }
+    if (!failures.isEmpty())
+        Throw(errEngine, failures.join(QLatin1Char('\n')));
+}
+
+Workspace::OneBusyWait::OneBusyWait(Workspace& workspace) : workspace_(workspace)
+{
+    if (workspace_.busyGuards_++ == 0)
+        workspace_.busyLeft_ = workspace_.busyTimeout_;
+}
+
+Workspace::OneBusyWait::~OneBusyWait()
+{
+    --workspace_.busyGuards_;
 }
 
 // ---- Database ---------------------------------------------------------------------------
@@ -325,11 +362,15 @@ void Database::SetPropertyValue(const QString& name, const QVariant& value)
         rc = sqlite3_step(stmt);
     } catch (const Error&) {
         c.AfterWrite(false);
+        c.NoticeLostPart();
         throw;
     }
     c.AfterWrite(rc == SQLITE_DONE);
-    if (rc != SQLITE_DONE)
-        c.FailWith(rc, QStringLiteral("Cannot write property \"%1\" of \"%2\"").arg(name, path_));
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(c.db));
+        c.NoticeLostPart();
+        Throw(detail::CodeToNumber(rc), QStringLiteral("Cannot write property \"%1\" of \"%2\": %3").arg(name, path_, message));
+    }
 }
 
 QStringList Database::TableNames() const

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# A save waits for one busy timeout at most, whichever file another process holds locked: with
+# the work database locked, its message comes within the timeout and the file stays exactly as
+# it was until a later save writes the row; with the program's own TranslateItems.mdb locked,
+# the row is saved within the timeout and nothing is asked. The lock is held longer than the
+# timeout (5 s), so that a save that waited for it would show.
+# Usage: save_lock_test.sh PROGRAM MAKE-ITEMDB
+set -euo pipefail
+program=$1
+make_itemdb=$2
+. "$(dirname "$0")/desktop_lib.sh"
+desk_need Xvfb openbox xdotool wmctrl sqlite3
+desk_start_x
+
+lock_seconds=12   # the program's busy timeout is 5 s
+limit_ms=10000    # the timeout and room for a loaded machine; well under the lock
+
+# A copy of the program folder: the test writes into its TranslateItems.mdb.
+folder="$desk_tmp/program"
+mkdir -p "$folder"
+cp "$program" "$(dirname "$program")/TranslateItems.mdb" "$folder/"
+cp "$(dirname "$program")"/libZAV02.so "$folder/" 2>/dev/null || true
+cp -r "$(dirname "$program")/Help" "$folder/" 2>/dev/null || true
+desk_program="$folder/$(basename "$program")"
+pristine="$desk_tmp/TranslateItems.pristine"
+cp "$folder/TranslateItems.mdb" "$pristine"
+
+ms() { echo $(($(date +%s%N) / 1000000)); }
+english() { sqlite3 -cmd ".timeout 2000" "$work" "select English from ItemTable where Reference = '$1'"; }
+
+# Holds an exclusive lock on the file (no reader, no writer) for lock_seconds.
+lock() {
+  (echo "BEGIN EXCLUSIVE;"; sleep "$lock_seconds"; echo "ROLLBACK;") | sqlite3 "$1" &
+  lock_pid=$!
+  desk_pids+=($lock_pid)
+  desk_until 50 sh -c "! sqlite3 -cmd '.timeout 0' '$1' 'select count(*) from sqlite_master' >/dev/null 2>&1" ||
+    desk_fail "the lock on $1 was not taken"
+}
+
+# A visible window of the program other than the main window: a message box.
+message_box() {
+  local w
+  for w in $(xdotool search --all --pid "$desk_app" --onlyvisible --name '.' 2>/dev/null); do
+    [ "$w" != "$desk_win" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+save() {
+  xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+f
+  sleep 0.3
+  xdotool key s
+}
+
+for locked in work program; do
+  echo "--- $locked database locked"
+  work="$desk_tmp/work-$locked.mdb"
+  "$make_itemdb" -l German "$work" >/dev/null
+  sqlite3 "$work" "insert into FormTable (Forms, English, German) values ('Main', 'Main', 'Haupt');
+    insert into ItemTable (Forms, Reference, English, German) values ('Main', 'R1', 'Close', 'Zu'), ('Main', 'R2', 'Open', 'Auf');"
+  cp "$pristine" "$folder/TranslateItems.mdb"
+  desk_start_app "$work"
+  sleep 1
+  xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
+  # The edit box has the focus on the first row (R1, "Close"): a new text, Enter.
+  xdotool type --delay 20 "Shut"
+  xdotool key Return
+  sleep 0.3
+
+  if [ "$locked" = work ]; then lock "$work"; else lock "$folder/TranslateItems.mdb"; fi
+  start=$(ms)
+  save
+  if [ "$locked" = work ]; then
+    box=""
+    for _ in $(seq 400); do
+      box=$(message_box || true)
+      [ -n "$box" ] && break
+      sleep 0.05
+    done
+    took=$(($(ms) - start))
+    [ -n "$box" ] || desk_fail "no message about the locked file"
+    echo "message after $took ms: $(xdotool getwindowname "$box")"
+    ((took <= limit_ms)) || desk_fail "the message came after $took ms, more than one busy timeout"
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    xdotool key Return
+    desk_until 50 sh -c "! xdotool search --all --pid $desk_app --onlyvisible --name . | grep -vx $desk_win" ||
+      desk_fail "the message box did not close"
+    wait "$lock_pid" 2>/dev/null || true
+    [ "$(english R1)" = Close ] || desk_fail "the file changed although the save failed: $(english R1)"
+    echo "after the lock: the file is as before the save"
+    save
+    desk_until 100 sh -c "[ \"\$(sqlite3 -cmd '.timeout 2000' '$work' \"select English from ItemTable where Reference = 'R1'\")\" = Shut ]" ||
+      desk_fail "the next save did not write the row"
+    sleep 0.5
+    box=$(message_box || true)
+    [ -z "$box" ] || desk_fail "the second save asked: $(xdotool getwindowname "$box")"
+  else
+    desk_until 200 sh -c "[ \"\$(sqlite3 -cmd '.timeout 2000' '$work' \"select English from ItemTable where Reference = 'R1'\")\" = Shut ]" ||
+      desk_fail "the row was not saved while the program database was locked"
+    took=$(($(ms) - start))
+    echo "saved after $took ms"
+    ((took <= limit_ms)) || desk_fail "the save took $took ms, more than one busy timeout"
+    box=$(message_box || true)
+    [ -z "$box" ] || desk_fail "the save asked: $(xdotool getwindowname "$box")"
+    # The window answers while the lock still stands: it closes (nothing is unsaved).
+    kill -0 "$lock_pid" 2>/dev/null || desk_fail "the lock ended before the window was closed"
+    start=$(ms)
+    desk_close_app
+    echo "closed after $(($(ms) - start)) ms, the program database still locked"
+    wait "$lock_pid" 2>/dev/null || true
+    [ "$(english R1)" = Shut ] || desk_fail "the saved row is gone"
+  fi
+  [ "$(english R2)" = Open ] || desk_fail "another row changed"
+  if [ "$locked" = work ]; then desk_close_app; fi
+done
+echo "each save waited one busy timeout at most"
