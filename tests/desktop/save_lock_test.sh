@@ -6,7 +6,7 @@
 # timeout (5 s), so that a save that waited for it would show.
 # Usage: save_lock_test.sh PROGRAM MAKE-ITEMDB
 set -euo pipefail
-program=$1
+desk_program=$1
 make_itemdb=$2
 . "$(dirname "$0")/desktop_lib.sh"
 desk_need Xvfb openbox xdotool wmctrl sqlite3
@@ -15,15 +15,10 @@ desk_start_x
 lock_seconds=12   # the program's busy timeout is 5 s
 limit_ms=10000    # the timeout and room for a loaded machine; well under the lock
 
-# A copy of the program folder: the test writes into its TranslateItems.mdb.
-folder="$desk_tmp/program"
-mkdir -p "$folder"
-cp "$program" "$(dirname "$program")/TranslateItems.mdb" "$folder/"
-cp "$(dirname "$program")"/libZAV02.so "$folder/" 2>/dev/null || true
-cp -r "$(dirname "$program")/Help" "$folder/" 2>/dev/null || true
-desk_program="$folder/$(basename "$program")"
-pristine="$desk_tmp/TranslateItems.pristine"
-cp "$folder/TranslateItems.mdb" "$pristine"
+# desktop_lib.sh runs a copy of the program folder. The first round's saves register the
+# interface texts the program meets in its TranslateItems.mdb there, so that in the second round
+# the program holds no write of its own on that file when the shell locks it.
+folder=$(dirname "$desk_program")
 
 ms() { echo $(($(date +%s%N) / 1000000)); }
 english() { sqlite3 -cmd ".timeout 2000" "$work" "select English from ItemTable where Reference = '$1'"; }
@@ -59,7 +54,6 @@ for locked in work program; do
   "$make_itemdb" -l German "$work" >/dev/null
   sqlite3 "$work" "insert into FormTable (Forms, English, German) values ('Main', 'Main', 'Haupt');
     insert into ItemTable (Forms, Reference, English, German) values ('Main', 'R1', 'Close', 'Zu'), ('Main', 'R2', 'Open', 'Auf');"
-  cp "$pristine" "$folder/TranslateItems.mdb"
   desk_start_app "$work"
   sleep 1
   xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
