@@ -26,6 +26,7 @@
 // Public: what tests and the other windows reach. Private: what only the window itself calls.
 
 #include "core/collection.h"
+#include "core/itemdb.h"
 #include "core/main_window_host.h"
 #include "editor/find_form.h"
 #include "platform/gui/gui.h"
@@ -264,7 +265,12 @@ private:
     void BindCommandEvents();     // translate_commands.cpp
     // Language management and search: only the window calls these.
     void CreateNewLanguage();
-    void RenameLanguage(const QString& oldName, const QString& newName);
+    // False when nothing was renamed (the user has been told why).
+    bool RenameLanguage(const QString& oldName, const QString& newName);
+    // Tells the user why a rename or delete changed nothing: the database is in use, or the
+    // engine's message under the interface text of `failedKey`. True when it was done; a
+    // language not found is left to the caller.
+    bool ReportLanguageChange(const core::LanguageChange& change, const char* failedKey);
     // The save question of the language commands: false for Cancel; OK writes back (and
     // leaves the hourglass on).
     bool AskSaveBeforeSchemaChange();

@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -392,6 +393,65 @@ public:
 private:
     QProcess process_;
 };
+
+// Another copy holding the write lock (it has written an info text and moved on): each
+// language command is refused whole at its first write, with one message that the database
+// is in use, and leaves the file as it was.
+TEST_F(LanguageCommands, UnderAnotherCopysWriteLockEveryLanguageCommandIsRefusedWhole)
+{
+    auto& workspace = platform::dao::Workspace::Default();
+    workspace.SetBusyTimeout(200); // for the databases the window opens
+    auto& w = Open();
+    const QStringList columns = ColumnsEverywhere();
+    const QString inUse = "Item database " + work.Path() + " is in use by another program. Please try again later.";
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + "/kill_test", {"hold-reserved", work.Path()});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    while (!other.canReadLine() && other.waitForReadyRead(10000)) {
+    }
+    ASSERT_EQ(other.readLine().trimmed(), "READY") << other.readAllStandardError().toStdString();
+
+    const struct {
+        const char* name;
+        size_t messages; // the questions it asks, and the one refusal
+        std::function<void()> command;
+    } cases[] = {
+        {"rename", 1,
+         [&] {
+             prompter.AnswerInputBox("French").AnswerInputBox("Francais").AnswerMsgBox(gui::vbOK);
+             ChooseMenu(*w.mNewLanguage);
+         }},
+        {"delete", 2,
+         [&] {
+             prompter.AnswerInputBox("French").AnswerMsgBox(gui::vbYes).AnswerMsgBox(gui::vbOK);
+             ChooseMenu(*w.mDeleteLanguage);
+         }},
+        {"new language", 2,
+         [&] {
+             prompter.AnswerInputBox("Spanish").AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK);
+             ChooseMenu(*w.mNew);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = prompter.Messages().size();
+        c.command();
+        ASSERT_EQ(prompter.Messages().size(), asked + c.messages);
+        EXPECT_EQ(prompter.Messages().back().Prompt, inUse);
+        ExpectSchemaUnchanged(columns);
+        EXPECT_EQ(gui::Screen::MousePointer(), gui::vbDefault);
+        EXPECT_TRUE(w.mNewLanguage->Enabled());
+    }
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10000));
+    // Let go, the same rename goes through: nothing was left half done to stop it.
+    prompter.AnswerInputBox("French").AnswerInputBox("Francais");
+    ChooseMenu(*w.mNewLanguage);
+    EXPECT_EQ(Languages(), QStringList({"English", "Francais", "German"}));
+    EXPECT_EQ(work.Value("select Francais from ItemTable where Reference = 'R1'"), "Ouvrir");
+    EXPECT_TRUE(work.Columns("InfoTable").contains("FrancaisInfo"));
+    workspace.SetBusyTimeout(5000);
+}
 
 TEST_F(LanguageCommands, ARefusedCommitChangesNoSchemaAndKeepsTheWork)
 {
