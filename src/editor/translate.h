@@ -31,6 +31,7 @@
 #include "editor/find_form.h"
 #include "platform/gui/gui.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -149,6 +150,15 @@ public:
 
     // --- selectors (translate_selectors.cpp) ----------------------------------------------
     void LoadLanguages();
+    // The LanguageTable row (rowid) of each language, as LoadLanguages last listed them.
+    QHash<QString, qint64> LanguageRows;
+    static QHash<QString, qint64> ReadLanguageRows();
+    // Unwritten rows of a language whose columns another copy renamed or deleted meanwhile:
+    // the languages are read again; a renamed language's rows follow it under its new name
+    // and are written, a deleted language's are dropped with the user told, and the selectors
+    // show the file's languages. Returns how many unwritten rows it dealt with.
+    int FollowGoneLanguages();
+    bool FollowingLanguages = false;
 
     // --- list loaders (translate_lists.cpp) ---------------------------------------------------
     void InitFormText();

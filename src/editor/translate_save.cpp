@@ -152,6 +152,11 @@ void Translate::ReportUnwrittenRows(int rows, const QString& message)
 {
     if (rows <= 0)
         return;
+    // A language column another copy renamed or deleted: the rows follow it, or the user is
+    // told the language is gone.
+    rows -= FollowGoneLanguages();
+    if (rows <= 0)
+        return;
     UnwrittenRows += rows;
     QString text = core::GetText("Rows that could not be written to the database:", FormKey) + NumberText(rows);
     if (!message.isEmpty())

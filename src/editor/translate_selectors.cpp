@@ -10,6 +10,9 @@
 #include "core/itemdb.h"
 #include "platform/error.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
 
 namespace editor {
@@ -77,6 +80,7 @@ void Translate::LoadLanguages()
         g.ActualDestinationLanguage = cmbLanguage[1]->Text();
         g.AlternativeLanguage = cmbLanguage[2]->Text();
         g.Language = cmbLanguage[3]->Text();
+        resume([&] { LanguageRows = ReadLanguageRows(); });
         LoadFormList(g.ActualSourceLanguage);
     } catch (const platform::Error&) {
         g.ItemRecordset.reset();
@@ -172,6 +176,120 @@ void Translate::cmbLanguage_Click(int index)
         resume([&] { DoResize(); });
         break;
     }
+}
+
+QHash<QString, qint64> Translate::ReadLanguageRows()
+{
+    QHash<QString, qint64> rows;
+    auto rs = core::OpenWorkRecordset(QStringLiteral("select rowid, Languages from LanguageTable"));
+    while (!rs->Eof()) {
+        rows.insert(core::NullToEmpty(rs->Value(LanguagesColumn)), rs->Value(QStringLiteral("rowid")).toLongLong());
+        rs->MoveNext();
+    }
+    rs->Close();
+    return rows;
+}
+
+int Translate::FollowGoneLanguages()
+{
+    auto& g = core::g;
+    if (FollowingLanguages || (PendingRows.empty() && PendingInfoTexts.empty()) || !g.WorkItemDb)
+        return 0;
+    // The languages of the unwritten rows whose columns are no longer in the file.
+    QStringList columns;
+    if (!resume([&] { columns = g.WorkItemDb->TableDefs(QStringLiteral("ItemTable")).Fields().Names(); }))
+        return 0;
+    const auto isGone = [&](const QString& language) { return !columns.contains(language, Qt::CaseInsensitive); };
+    const auto languageOf = [](const PendingInfo& pending) { return pending.column.chopped(4); }; // "<language>Info"
+    QStringList gone;
+    for (const PendingRow& pending : PendingRows) {
+        if (isGone(pending.language) && !gone.contains(pending.language))
+            gone << pending.language;
+    }
+    for (const PendingInfo& pending : PendingInfoTexts) {
+        if (isGone(languageOf(pending)) && !gone.contains(languageOf(pending)))
+            gone << languageOf(pending);
+    }
+    if (gone.isEmpty())
+        return 0;
+    FollowingLanguages = true;
+
+    // Another copy renamed a language by changing its LanguageTable row: the same row (rowid)
+    // now names the column its edits belong in. A language whose row is gone was deleted.
+    QHash<QString, qint64> now;
+    resume([&] { now = ReadLanguageRows(); });
+    QHash<QString, QString> renamed;
+    QStringList deleted;
+    for (const QString& language : gone) {
+        const auto row = LanguageRows.constFind(language);
+        QString to;
+        if (row != LanguageRows.constEnd()) {
+            for (auto it = now.constBegin(); it != now.constEnd(); ++it) {
+                if (it.value() == *row)
+                    to = it.key();
+            }
+        }
+        if (!to.isEmpty() && !isGone(to))
+            renamed.insert(language, to);
+        else
+            deleted << language;
+    }
+
+    int handled = 0;
+    for (PendingRow& pending : PendingRows) {
+        if (renamed.contains(pending.language)) {
+            pending.language = renamed.value(pending.language);
+            ++handled;
+        }
+    }
+    bool infoRenamed = false;
+    for (PendingInfo& pending : PendingInfoTexts) {
+        if (renamed.contains(languageOf(pending))) {
+            pending.column = renamed.value(languageOf(pending)) + "Info";
+            infoRenamed = true;
+        }
+    }
+    for (const QString& language : deleted) {
+        const auto before = PendingRows.size();
+        std::erase_if(PendingRows, [&](const PendingRow& pending) { return pending.language == language; });
+        const int lost = int(before - PendingRows.size());
+        std::erase_if(PendingInfoTexts, [&](const PendingInfo& pending) { return languageOf(pending) == language; });
+        handled += lost;
+        resume([&] {
+            const QString text = core::GetText("The language", FormKey) + " " + language + " " +
+                                 core::GetText("was deleted from the database by another program; its edits that "
+                                               "were not saved are lost:") +
+                                 NumberText(lost);
+            const int pointer = gui::Screen::MousePointer();
+            gui::Screen::SetMousePointer(gui::vbDefault);
+            gui::MsgBox(text, gui::vbOKOnly | gui::vbExclamation);
+            gui::Screen::SetMousePointer(pointer);
+        });
+    }
+
+    // The renamed rows are written under their language's new name at once.
+    const auto retargeted = std::stable_partition(PendingRows.begin(), PendingRows.end(), [&](const PendingRow& pending) {
+        for (const QString& to : renamed)
+            if (pending.language == to)
+                return true;
+        return false;
+    });
+    const auto count = std::size_t(retargeted - PendingRows.begin());
+    resume([&] { RetryPendingRows(count); });
+    if (infoRenamed)
+        resume([&] { RetryPendingInfoTexts(nullptr); });
+
+    // The selectors show the languages the file has now, each still on its language.
+    const auto follow = [&](const QString& language) { return renamed.value(language, language); };
+    resume([&] {
+        g.ActualSourceLanguage = follow(cmbLanguage[0]->Text());
+        g.ActualDestinationLanguage = follow(cmbLanguage[1]->Text());
+        g.AlternativeLanguage = follow(cmbLanguage[2]->Text());
+        g.Language = follow(cmbLanguage[3]->Text());
+    });
+    resume([&] { LoadLanguages(); });
+    FollowingLanguages = false;
+    return handled;
 }
 
 } // namespace editor
