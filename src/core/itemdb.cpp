@@ -7,6 +7,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+
 namespace core {
 
 using platform::resume;
@@ -84,6 +88,93 @@ bool AliasesExistingColumns(platform::dao::Database& db, const QString& name)
     return false;
 }
 
+// One change of the languages as a transaction of its own. A step that fails ends the change
+// (nothing after it runs) and everything is rolled back: a lock at the first write refuses the
+// whole change after one busy timeout, and a failure half-way leaves no row without columns
+// or columns without their row. A step may be allowed to fail in a way that leaves nothing
+// half done (a table that lacks the column) and be passed over.
+class SchemaTransaction {
+public:
+    SchemaTransaction()
+    {
+        try {
+            DefaultWorkspace().BeginTrans();
+            begun_ = true;
+        } catch (const platform::Error& e) {
+            End(e);
+        }
+    }
+    ~SchemaTransaction()
+    {
+        if (begun_)
+            resume([] { DefaultWorkspace().Rollback(); });
+    }
+    SchemaTransaction(const SchemaTransaction&) = delete;
+    SchemaTransaction& operator=(const SchemaTransaction&) = delete;
+
+    bool Ended() const { return !begun_; }
+
+    // Runs the step unless the change has ended; false when it did not run or failed. A
+    // failure with one of the numbers `passOver` is passed over: the change goes on.
+    bool Step(const std::function<void()>& step, std::initializer_list<int> passOver = {})
+    {
+        if (!begun_)
+            return false;
+        try {
+            step();
+            return true;
+        } catch (const platform::Error& e) {
+            if (std::find(passOver.begin(), passOver.end(), e.Number()) != passOver.end())
+                return false;
+            End(e);
+            return false;
+        }
+    }
+
+    // Commits what the steps did; a refused commit rolls it back.
+    LanguageChange Commit()
+    {
+        if (begun_) {
+            try {
+                DefaultWorkspace().CommitTrans();
+                begun_ = false;
+                outcome_.result = LanguageChange::Done;
+            } catch (const platform::Error& e) {
+                End(e);
+            }
+        }
+        return outcome_;
+    }
+    // Ends the change without committing anything.
+    void Abandon() { End(platform::Error(platform::dao::errEngine, QString())); }
+
+private:
+    void End(const platform::Error& e)
+    {
+        outcome_.result = e.Number() == platform::dao::errLocked ? LanguageChange::InUse : LanguageChange::Failed;
+        outcome_.why = e.Description();
+        if (begun_) {
+            begun_ = false;
+            resume([] {
+                if (DefaultWorkspace().InTransaction())
+                    DefaultWorkspace().Rollback();
+            });
+        }
+    }
+
+    bool begun_ = false;
+    LanguageChange outcome_;
+};
+
+void CloseItemRecordset()
+{
+    resume([] {
+        if (g.ItemRecordset)
+            g.ItemRecordset->Close();
+    });
+    g.ItemRecordset.reset();
+}
+
 } // namespace
 
 QString QuoteText(const QString& value)
@@ -122,14 +213,32 @@ bool OpenItemDatabase(const QString& path, DatabasePtr& database)
         return false;
     }
 
-    resume([&] { database = platform::dao::Workspace::Default().OpenDatabase(path, false, false); });
+    // A file another program holds locked is in use, not broken: told apart from one that is
+    // no item database.
+    bool inUse = false;
+    const auto noting = [&](const std::function<void()>& step) {
+        return resume([&] {
+            try {
+                step();
+            } catch (const platform::Error& e) {
+                inUse = inUse || e.Number() == platform::dao::errLocked;
+                throw;
+            }
+        });
+    };
+    noting([&] { database = platform::dao::Workspace::Default().OpenDatabase(path, false, false); });
 
     bool valid = false;
-    resume([&] {
+    noting([&] {
         if (!database)
             throw err::ObjectNotSetError();
         valid = database->PropertyValue(QStringLiteral("ZAVName")).toString() == QLatin1String(kMarker);
     });
+    if (!valid && inUse) {
+        resume([&] { CloseDatabase(database); });
+        ReportInUse(path);
+        return false;
+    }
     if (!valid) {
         resume([&] { CloseDatabase(database); });
         resume([&] {
@@ -140,6 +249,20 @@ bool OpenItemDatabase(const QString& path, DatabasePtr& database)
         return false;
     }
     return true;
+}
+
+void ReportInUse(const QString& path)
+{
+    const int pointer = platform::gui::Screen::MousePointer();
+    platform::gui::Screen::SetMousePointer(platform::gui::vbDefault);
+    resume([&] {
+        // Two statements: the second lookup relies on the form key the first one passes.
+        const QString itemDatabase = GetText(QStringLiteral("Item database"), QStringLiteral("Translate"));
+        const QString inUse = GetText(QStringLiteral("is in use by another program. Please try again later."));
+        platform::gui::MsgBox(itemDatabase + " " + path + " " + inUse, platform::gui::vbOKOnly | platform::gui::vbExclamation,
+                              platform::app::Title());
+    });
+    platform::gui::Screen::SetMousePointer(pointer);
 }
 
 RecordsetPtr OpenWorkRecordset(const QString& source)
@@ -179,9 +302,11 @@ bool LanguageNameUsable(const QString& name)
     return !aliases;
 }
 
-bool AddLanguage(const QString& name)
+bool AddLanguage(const QString& name, bool* inUse)
 {
     bool result = false;
+    if (inUse)
+        *inUse = false;
     // No column can be named after nothing.
     if (name.isEmpty())
         return false;
@@ -226,55 +351,57 @@ bool AddLanguage(const QString& name)
         // The row and the columns are one change of their own, committed before the work
         // database is reopened: a program that ends part-way (killed, a power cut) leaves the
         // language whole or absent, never a row without columns that no later add repairs.
-        const bool begun = resume([] { DefaultWorkspace().BeginTrans(); });
-        resume([&] {
-            auto& rs = Opened(languages);
-            rs.AddNew();
-            rs.SetValue(QStringLiteral("Languages"), name);
-            rs.Update();
-        });
-        resume([&] { Opened(languages).Close(); });
-
-        for (const char* table : {"FormTable", "ItemTable", "InfoTable"}) {
-            resume([&] {
-                auto def = g.WorkItemDb->TableDefs(table);
-                auto field = def.CreateField(name, platform::dao::dbText, 255);
-                def.Fields().Append(field);
-                field.SetAllowZeroLength(true);
+        // Another program's lock refuses the whole change at its first write.
+        LanguageChange outcome;
+        {
+            SchemaTransaction change;
+            change.Step([&] {
+                auto& rs = Opened(languages);
+                rs.AddNew();
+                rs.SetValue(QStringLiteral("Languages"), name);
+                rs.Update();
             });
-        }
-        resume([&] {
-            auto def = g.WorkItemDb->TableDefs(QStringLiteral("InfoTable"));
-            auto field = def.CreateField(name + "Info", platform::dao::dbMemo);
-            def.Fields().Append(field);
-            field.SetAllowZeroLength(true);
-        });
+            resume([&] { Opened(languages).Close(); });
 
-        // A name the engine refuses as a column name leaves no column in any table: take the
-        // row out again, so that no language without columns is left behind.
-        bool hasColumns = true;
-        resume([&] {
-            hasColumns = HasColumn(*g.WorkItemDb, "FormTable", name) || HasColumn(*g.WorkItemDb, "ItemTable", name) ||
-                         HasColumn(*g.WorkItemDb, "InfoTable", name);
-        });
-        if (!hasColumns) {
-            resume([&] {
-                auto rs = OpenWorkRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
-                while (!rs->Eof()) {
-                    rs->Delete();
-                    rs->MoveNext();
-                }
-                rs->Close();
+            // A column that exists already is passed over, and so is a name the engine refuses
+            // (checked before anything is written).
+            const std::initializer_list<int> passOver = {platform::dao::errInvalidName};
+            for (const char* table : {"FormTable", "ItemTable", "InfoTable"}) {
+                change.Step(
+                    [&] {
+                        auto def = g.WorkItemDb->TableDefs(table);
+                        auto field = def.CreateField(name, platform::dao::dbText, 255);
+                        def.Fields().Append(field);
+                        field.SetAllowZeroLength(true);
+                    },
+                    passOver);
+            }
+            change.Step(
+                [&] {
+                    auto def = g.WorkItemDb->TableDefs(QStringLiteral("InfoTable"));
+                    auto field = def.CreateField(name + "Info", platform::dao::dbMemo);
+                    def.Fields().Append(field);
+                    field.SetAllowZeroLength(true);
+                },
+                passOver);
+            // A name the engine refuses leaves no column in any table: no row is left behind
+            // for a language without columns.
+            bool hasColumns = false;
+            change.Step([&] {
+                hasColumns = HasColumn(*g.WorkItemDb, "FormTable", name) || HasColumn(*g.WorkItemDb, "ItemTable", name) ||
+                             HasColumn(*g.WorkItemDb, "InfoTable", name);
             });
+            if (!change.Ended() && !hasColumns)
+                change.Abandon();
+            outcome = change.Commit();
         }
-        // A commit refused leaves nothing of the language.
-        if (begun && !resume([] { DefaultWorkspace().CommitTrans(); })) {
-            resume([] { DefaultWorkspace().Rollback(); });
-            hasColumns = false;
-        }
-        if (hasColumns) {
+        if (outcome.result == LanguageChange::Done) {
             result = true;
             g.DataChanged = true;
+        } else if (outcome.result == LanguageChange::InUse) {
+            if (inUse)
+                *inUse = true;
+            ReportInUse(g.WorkItemFileName);
         }
     }
 
@@ -282,6 +409,77 @@ bool AddLanguage(const QString& name)
     if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
         outside.Skip();
     return result;
+}
+
+LanguageChange RenameLanguageColumns(const QString& oldName, const QString& newName)
+{
+    SchemaTransaction change;
+    bool found = false;
+    change.Step([&] {
+        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + QuoteText(oldName));
+        found = !rs.Bof();
+        if (found) {
+            rs.MoveFirst();
+            rs.Edit();
+            rs.SetValue(QStringLiteral("Languages"), newName);
+            rs.Update();
+        }
+    });
+    CloseItemRecordset();
+    if (!change.Ended() && !found)
+        return {LanguageChange::NotFound, QString()};
+    for (const char* table : {"ItemTable", "FormTable", "InfoTable"}) {
+        bool has = false;
+        change.Step(
+            [&] {
+                g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QLatin1String(table)));
+                g.WorkField = std::make_unique<platform::dao::Field>(g.WorkTableDef->Fields()(oldName));
+                has = true;
+            },
+            {platform::dao::errUnknownName});
+        if (has)
+            change.Step([&] { g.WorkField->SetName(newName); });
+    }
+    bool hasInfo = false;
+    change.Step(
+        [&] {
+            g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QStringLiteral("InfoTable")));
+            g.WorkField = std::make_unique<platform::dao::Field>(g.WorkTableDef->Fields()(oldName + "Info"));
+            hasInfo = true;
+        },
+        {platform::dao::errUnknownName});
+    if (hasInfo)
+        change.Step([&] { g.WorkField->SetName(newName + "Info"); });
+    return change.Commit();
+}
+
+LanguageChange RemoveLanguageColumns(const QString& name)
+{
+    SchemaTransaction change;
+    bool found = false;
+    change.Step([&] {
+        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
+        found = !rs.Bof();
+        if (found) {
+            rs.MoveFirst();
+            rs.Delete();
+        }
+    });
+    CloseItemRecordset();
+    if (!change.Ended() && !found)
+        return {LanguageChange::NotFound, QString()};
+    const auto drop = [&](const char* table, const QString& column) {
+        change.Step(
+            [&] {
+                g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QLatin1String(table)));
+                g.WorkTableDef->Fields().Delete(column);
+            },
+            {platform::dao::errUnknownName});
+    };
+    for (const char* table : {"ItemTable", "FormTable", "InfoTable"})
+        drop(table, name);
+    drop("InfoTable", name + "Info");
+    return change.Commit();
 }
 
 } // namespace core

@@ -20,6 +20,9 @@ bool FileExists(const QString& name);
 // Closes what `database` holds, opens `path` shared and read-write and validates the marker.
 // Reports its own failures in a message box and returns false.
 bool OpenItemDatabase(const QString& path, DatabasePtr& database);
+// Tells the user that the item database at `path` is in use by another program (it holds the
+// file locked), naming the file.
+void ReportInUse(const QString& path);
 // A recordset of its own on the work database; a closed work database fails like a missing
 // object (err::ObjectNotSet).
 RecordsetPtr OpenWorkRecordset(const QString& source);
@@ -36,8 +39,23 @@ void NoteReadOnly(const DatabasePtr& database);
 // every name this refuses; the imports ask it before they ask or write anything.
 bool LanguageNameUsable(const QString& name);
 
-// Adds a language to the work database; true exactly when it created it.
-bool AddLanguage(const QString& name);
+// Adds a language to the work database; true exactly when it created it. When another
+// program holds the file locked, nothing is added, the user is told that the database is in
+// use, and `inUse` (when given) is set.
+bool AddLanguage(const QString& name, bool* inUse = nullptr);
+
+// How a rename or delete of a language in the work database ended. Each runs as one
+// transaction of its own (none may be open): the LanguageTable row and every column change,
+// or nothing of them.
+struct LanguageChange {
+    enum Result { Done, NotFound, InUse, Failed } result = Failed;
+    QString why; // the engine's message when it failed
+};
+// Gives the language `oldName` (its LanguageTable row, its columns and info column) the name
+// `newName`. A column a table lacks is passed over.
+LanguageChange RenameLanguageColumns(const QString& oldName, const QString& newName);
+// Removes the language `name`: its row and its columns. NotFound when it has no row.
+LanguageChange RemoveLanguageColumns(const QString& name);
 
 // The interface text for an English key under the given (or remembered) form key.
 QString GetText(const QString& key, const std::optional<QString>& formKey = std::nullopt);

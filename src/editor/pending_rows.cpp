@@ -180,20 +180,36 @@ PendingRows::Failures PendingRows::RetryInfos(const Info* skip, const Writer& wr
     return failures;
 }
 
-void PendingRows::RenameLanguage(const QString& oldName, const QString& newName)
+PendingRows::Moved PendingRows::RenameLanguage(const QString& oldName, const QString& newName)
 {
+    Moved moved;
     for (Row& row : rows_)
-        if (Same(row.language, oldName))
+        if (Same(row.language, oldName)) {
             row.language = newName;
+            ++moved.rows;
+        }
     for (Info& info : infos_)
-        if (Same(info.column, oldName + "Info"))
+        if (Same(info.column, oldName + "Info")) {
             info.column = newName + "Info";
+            ++moved.infos;
+        }
+    return moved;
 }
 
-void PendingRows::DropLanguage(const QString& language)
+PendingRows::Moved PendingRows::DropLanguage(const QString& language)
 {
-    std::erase_if(rows_, [&](const Row& row) { return Same(row.language, language); });
-    std::erase_if(infos_, [&](const Info& info) { return Same(info.column, language + "Info"); });
+    Moved dropped;
+    dropped.rows = int(std::erase_if(rows_, [&](const Row& row) { return Same(row.language, language); }));
+    dropped.infos = int(std::erase_if(infos_, [&](const Info& info) { return Same(info.column, language + "Info"); }));
+    return dropped;
+}
+
+std::size_t PendingRows::PutFirst(const QStringList& languages)
+{
+    const auto first = std::stable_partition(rows_.begin(), rows_.end(), [&](const Row& row) {
+        return languages.contains(row.language, Qt::CaseInsensitive);
+    });
+    return std::size_t(first - rows_.begin());
 }
 
 int PendingRows::TakeLost(const std::vector<platform::dao::LostWrite>& lost, const QString& path,

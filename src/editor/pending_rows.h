@@ -10,6 +10,7 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -81,9 +82,17 @@ public:
     // Writes the kept info texts but `skip`; the ones that fail stay.
     Failures RetryInfos(const Info* skip, const Writer& writer, bool lockMet);
 
-    // A language column renamed or deleted: what waits for it follows it, or goes.
-    void RenameLanguage(const QString& oldName, const QString& newName);
-    void DropLanguage(const QString& language);
+    // A language column renamed or deleted: what waits for it follows it, or goes. Both say
+    // how many rows and info texts they moved or dropped.
+    struct Moved {
+        int rows = 0;
+        int infos = 0;
+    };
+    Moved RenameLanguage(const QString& oldName, const QString& newName);
+    Moved DropLanguage(const QString& language);
+    // The rows of these languages first, in their order, so that a retry of the first ones
+    // writes just them; returns how many they are.
+    std::size_t PutFirst(const QStringList& languages);
 
     // What the engine rolled back in the work database (`path`) comes back as unwritten rows
     // and info texts, marked as changed or for deletion. `deleteLanguage`: the destination

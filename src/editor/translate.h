@@ -26,11 +26,13 @@
 // Public: what tests and the other windows reach. Private: what only the window itself calls.
 
 #include "core/collection.h"
+#include "core/itemdb.h"
 #include "core/main_window_host.h"
 #include "editor/find_form.h"
 #include "editor/pending_rows.h"
 #include "platform/gui/gui.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -149,6 +151,15 @@ public:
 
     // --- selectors (translate_selectors.cpp) ----------------------------------------------
     void LoadLanguages();
+    // The LanguageTable row (rowid) of each language, as LoadLanguages last listed them.
+    QHash<QString, qint64> LanguageRows;
+    static QHash<QString, qint64> ReadLanguageRows();
+    // Unwritten rows of a language whose columns another copy renamed or deleted meanwhile:
+    // the languages are read again; a renamed language's rows follow it under its new name
+    // and are written, a deleted language's are dropped with the user told, and the selectors
+    // show the file's languages. Returns how many unwritten rows it dealt with.
+    int FollowGoneLanguages();
+    bool FollowingLanguages = false;
 
     // --- list loaders (translate_lists.cpp) ---------------------------------------------------
     void InitFormText();
@@ -255,7 +266,12 @@ private:
     void BindCommandEvents();     // translate_commands.cpp
     // Language management and search: only the window calls these.
     void CreateNewLanguage();
-    void RenameLanguage(const QString& oldName, const QString& newName);
+    // False when nothing was renamed (the user has been told why).
+    bool RenameLanguage(const QString& oldName, const QString& newName);
+    // Tells the user why a rename or delete changed nothing: the database is in use, or the
+    // engine's message under the interface text of `failedKey`. True when it was done; a
+    // language not found is left to the caller.
+    bool ReportLanguageChange(const core::LanguageChange& change, const char* failedKey);
     // The save question of the language commands: false for Cancel; OK writes back (and
     // leaves the hourglass on).
     bool AskSaveBeforeSchemaChange();

@@ -225,10 +225,13 @@ void Translate::CreateNewLanguage()
     }
 
     bool added = false;
-    resume([&] { added = core::AddLanguage(name); });
+    bool inUse = false;
+    resume([&] { added = core::AddLanguage(name, &inUse); });
     if (!added) {
         resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
-        resume([&] { gui::MsgBox(name + " " + Text("exits already in the database!"), gui::vbOKOnly); });
+        // A lock of another program was reported as such: the name may well be new.
+        if (!inUse)
+            resume([&] { gui::MsgBox(name + " " + Text("exits already in the database!"), gui::vbOKOnly); });
         return;
     }
     resume([&] { LoadLanguages(); });
@@ -274,7 +277,8 @@ void Translate::NewLanguageName()
         return;
     }
 
-    RenameLanguage(oldName, newName);
+    if (!RenameLanguage(oldName, newName))
+        return;
     // The selectors and the write-back follow the language under its new name.
     for (QString* remembered : {&g.ActualSourceLanguage, &g.ActualDestinationLanguage, &g.AlternativeLanguage}) {
         if (remembered->compare(oldName, Qt::CaseInsensitive) == 0)
@@ -291,38 +295,35 @@ void Translate::NewLanguageName()
     DoResize();
 }
 
-void Translate::RenameLanguage(const QString& oldName, const QString& newName)
+bool Translate::RenameLanguage(const QString& oldName, const QString& newName)
 {
-    auto& g = core::g;
-    resume([&] {
-        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + core::QuoteText(oldName));
-        if (!rs.Bof()) {
-            rs.MoveFirst();
-            rs.Edit();
-            rs.SetValue(QStringLiteral("Languages"), newName);
-            rs.Update();
-        }
-    });
-    resume([&] {
-        if (g.ItemRecordset)
-            g.ItemRecordset->Close();
-        g.ItemRecordset.reset();
-    });
-    for (const char* table : LanguageTables) {
-        resume([&] {
-            g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QLatin1String(table)));
-            g.WorkField = std::make_unique<platform::dao::Field>(g.WorkTableDef->Fields()(oldName));
-            g.WorkField->SetName(newName);
-        });
-    }
-    resume([&] {
-        if (!g.WorkTableDef)
-            throw core::err::ObjectNotSetError();
-        g.WorkField = std::make_unique<platform::dao::Field>(g.WorkTableDef->Fields()(oldName + "Info"));
-        g.WorkField->SetName(newName + "Info");
-    });
+    // The row and the columns in one transaction of their own: all renamed or none.
+    const core::LanguageChange change = core::RenameLanguageColumns(oldName, newName);
+    if (!ReportLanguageChange(change, "The language could not be renamed:"))
+        return false;
     // What waits for a later save follows its column.
     Pending.RenameLanguage(oldName, newName);
+    return true;
+}
+
+bool Translate::ReportLanguageChange(const core::LanguageChange& change, const char* failedKey)
+{
+    switch (change.result) {
+    case core::LanguageChange::Done:
+        return true;
+    case core::LanguageChange::NotFound:
+        return false;
+    case core::LanguageChange::InUse:
+        core::ReportInUse(core::g.WorkItemFileName);
+        return false;
+    case core::LanguageChange::Failed:
+        break;
+    }
+    const int pointer = gui::Screen::MousePointer();
+    resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+    resume([&] { gui::MsgBox(Text(failedKey) + core::g.CrLf + change.why, gui::vbOKOnly | gui::vbCritical); });
+    resume([&] { gui::Screen::SetMousePointer(pointer); });
+    return false;
 }
 
 void Translate::DeleteLanguage(const QString& language)
@@ -337,36 +338,17 @@ void Translate::DeleteLanguage(const QString& language)
     }
     g.DataChanged = !Pending.Empty();
 
-    bool found = false;
-    resume([&] {
-        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + core::QuoteText(language));
-        found = !rs.Bof();
-        if (found) {
-            rs.MoveFirst();
-            rs.Delete();
-        }
-    });
-    resume([&] {
-        if (g.ItemRecordset)
-            g.ItemRecordset->Close();
-        g.ItemRecordset.reset();
-    });
+    // The row and the columns in one transaction of their own: all removed or none.
+    const core::LanguageChange change = core::RemoveLanguageColumns(language);
+    const bool found = change.result == core::LanguageChange::Done;
     if (found) {
-        for (const char* table : LanguageTables) {
-            resume([&] {
-                g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QLatin1String(table)));
-                g.WorkTableDef->Fields().Delete(language);
-            });
-        }
-        resume([&] {
-            g.WorkTableDef = std::make_unique<platform::dao::TableDef>(g.WorkItemDb->TableDefs(QStringLiteral("InfoTable")));
-            g.WorkTableDef->Fields().Delete(language + "Info");
-        });
         // Nothing can be written into the columns now gone.
         Pending.DropLanguage(language);
         g.DataChanged = !Pending.Empty();
-    } else {
+    } else if (change.result == core::LanguageChange::NotFound) {
         resume([&] { gui::MsgBox(Text("Language") + " " + language + " " + Text("does not exist."), gui::vbOKOnly); });
+    } else {
+        ReportLanguageChange(change, "The language could not be deleted:");
     }
     resume([&] {
         if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())

@@ -236,6 +236,11 @@ void Translate::ReportUnwrittenRows(int rows, const QString& message)
 {
     if (rows <= 0)
         return;
+    // A language column another copy renamed or deleted: the rows follow it, or the user is
+    // told the language is gone.
+    rows -= FollowGoneLanguages();
+    if (rows <= 0)
+        return;
     UnwrittenRows += rows;
     // A save that lost its transaction says so once, at its end (SaveWork).
     if (SaveRunning && EngineRolledBack()) {

@@ -10,6 +10,9 @@
 #include "core/itemdb.h"
 #include "platform/error.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
 
 namespace editor {
@@ -77,6 +80,7 @@ void Translate::LoadLanguages()
         g.ActualDestinationLanguage = cmbLanguage[1]->Text();
         g.AlternativeLanguage = cmbLanguage[2]->Text();
         g.Language = cmbLanguage[3]->Text();
+        resume([&] { LanguageRows = ReadLanguageRows(); });
         LoadFormList(g.ActualSourceLanguage);
     } catch (const platform::Error&) {
         g.ItemRecordset.reset();
@@ -172,6 +176,103 @@ void Translate::cmbLanguage_Click(int index)
         resume([&] { DoResize(); });
         break;
     }
+}
+
+QHash<QString, qint64> Translate::ReadLanguageRows()
+{
+    QHash<QString, qint64> rows;
+    auto rs = core::OpenWorkRecordset(QStringLiteral("select rowid, Languages from LanguageTable"));
+    while (!rs->Eof()) {
+        rows.insert(core::NullToEmpty(rs->Value(LanguagesColumn)), rs->Value(QStringLiteral("rowid")).toLongLong());
+        rs->MoveNext();
+    }
+    rs->Close();
+    return rows;
+}
+
+int Translate::FollowGoneLanguages()
+{
+    auto& g = core::g;
+    if (FollowingLanguages || Pending.Empty() || !g.WorkItemDb)
+        return 0;
+    // The languages of the unwritten rows whose columns are no longer in the file.
+    QStringList columns;
+    if (!resume([&] { columns = g.WorkItemDb->TableDefs(QStringLiteral("ItemTable")).Fields().Names(); }))
+        return 0;
+    const auto isGone = [&](const QString& language) { return !columns.contains(language, Qt::CaseInsensitive); };
+    QStringList gone;
+    const auto note = [&](const QString& language) {
+        if (isGone(language) && !gone.contains(language, Qt::CaseInsensitive))
+            gone << language;
+    };
+    for (const PendingRows::Row& pending : Pending.Rows())
+        note(pending.language);
+    for (const PendingRows::Info& pending : Pending.Infos())
+        note(pending.column.chopped(4)); // "<language>Info"
+    if (gone.isEmpty())
+        return 0;
+    FollowingLanguages = true;
+
+    // Another copy renamed a language by changing its LanguageTable row: the same row (rowid)
+    // now names the column its edits belong in. A language whose row is gone was deleted.
+    QHash<QString, qint64> now;
+    resume([&] { now = ReadLanguageRows(); });
+    QHash<QString, QString> renamed;
+    QStringList deleted;
+    for (const QString& language : gone) {
+        const auto row = LanguageRows.constFind(language);
+        QString to;
+        if (row != LanguageRows.constEnd()) {
+            for (auto it = now.constBegin(); it != now.constEnd(); ++it) {
+                if (it.value() == *row)
+                    to = it.key();
+            }
+        }
+        if (!to.isEmpty() && !isGone(to))
+            renamed.insert(language, to);
+        else
+            deleted << language;
+    }
+
+    int handled = 0;
+    bool infoRenamed = false;
+    for (auto it = renamed.constBegin(); it != renamed.constEnd(); ++it) {
+        const PendingRows::Moved moved = Pending.RenameLanguage(it.key(), it.value());
+        handled += moved.rows;
+        infoRenamed = infoRenamed || moved.infos > 0;
+    }
+    for (const QString& language : deleted) {
+        const int lost = Pending.DropLanguage(language).rows;
+        handled += lost;
+        resume([&] {
+            const QString text = core::GetText("The language", FormKey) + " " + language + " " +
+                                 core::GetText("was deleted from the database by another program; its edits that "
+                                               "were not saved are lost:") +
+                                 NumberText(lost);
+            const int pointer = gui::Screen::MousePointer();
+            gui::Screen::SetMousePointer(gui::vbDefault);
+            gui::MsgBox(text, gui::vbOKOnly | gui::vbExclamation);
+            gui::Screen::SetMousePointer(pointer);
+        });
+    }
+
+    // The renamed rows are written under their language's new name at once.
+    const std::size_t count = Pending.PutFirst(renamed.values());
+    resume([&] { RetryPendingRows(count); });
+    if (infoRenamed)
+        resume([&] { RetryPendingInfoTexts(nullptr); });
+
+    // The selectors show the languages the file has now, each still on its language.
+    const auto follow = [&](const QString& language) { return renamed.value(language, language); };
+    resume([&] {
+        g.ActualSourceLanguage = follow(cmbLanguage[0]->Text());
+        g.ActualDestinationLanguage = follow(cmbLanguage[1]->Text());
+        g.AlternativeLanguage = follow(cmbLanguage[2]->Text());
+        g.Language = follow(cmbLanguage[3]->Text());
+    });
+    resume([&] { LoadLanguages(); });
+    FollowingLanguages = false;
+    return handled;
 }
 
 } // namespace editor

@@ -514,7 +514,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
          },
          nullptr, {{"update InfoTable set GermanInfo = ?1 where Reference = 'I1'", {info100k}}}},
         {"a source database for the database import that another program holds locked",
-         "refused with the critical message; no language offered",
+         "refused with the message that it is in use, naming it; no language offered",
          [&] {
              others.push_back(std::make_unique<testsupport::ItemDb>(
                  QStringList{QStringLiteral("English"), QStringLiteral("Spanish")}, QStringLiteral("Source.mdb")));
@@ -535,7 +535,10 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
              ChooseMenu(*w.mImportDb);
              EXPECT_EQ(offered, 0);
          },
-         refusedMessage, {}, true},
+         [](const QString& file) {
+             return QStringList{"Item database " + file + " is in use by another program. Please try again later."};
+         },
+         {}, true},
         {"the disk fills while an export overwrites an earlier one",
          "the write failure is reported; the earlier file stays as it was, no partial file is left",
          [&] {

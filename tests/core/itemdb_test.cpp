@@ -130,7 +130,8 @@ TEST_F(OpenItemDatabaseTest, RefusesWhatIsNoItemDatabaseWithItsMessage)
     }
 }
 
-TEST_F(OpenItemDatabaseTest, AFileLockedByAnotherProcessIsRefused)
+// A file another program holds locked is in use, not broken: the message says so and names it.
+TEST_F(OpenItemDatabaseTest, AFileLockedByAnotherProcessIsRefusedAsInUse)
 {
     ItemDb db;
     sqlite3* other = nullptr;
@@ -151,9 +152,10 @@ TEST_F(OpenItemDatabaseTest, AFileLockedByAnotherProcessIsRefused)
     sqlite3_close(other);
     EXPECT_EQ(database, nullptr);
     ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_EQ(prompter.Messages()[0].Prompt, db.Path() + " is not a valid ZAV item database file.");
-    EXPECT_EQ(prompter.Messages()[0].Icon, vbCritical);
-    EXPECT_EQ(prompter.Messages()[0].Title, "ZAV software terminates");
+    EXPECT_EQ(prompter.Messages()[0].Prompt,
+              "Item database " + db.Path() + " is in use by another program. Please try again later.");
+    EXPECT_EQ(prompter.Messages()[0].Icon, vbExclamation);
+    EXPECT_EQ(prompter.Messages()[0].Title, "ZAV ITEMS");
 }
 
 TEST_F(OpenItemDatabaseTest, AcceptsAnItemDatabaseAndClosesWhatTheVariableHeld)
@@ -373,9 +375,15 @@ TEST_F(AddLanguageTest, AnAddThatCannotBeCommittedLeavesNothingOfTheLanguage)
     ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM ItemTable;", nullptr, nullptr, nullptr), SQLITE_OK);
 
     ScriptedPrompter prompter;
+    prompter.AnswerMsgBox(vbOK);
     g.DataChanged = false;
-    EXPECT_FALSE(core::AddLanguage("German"));
+    bool inUse = false;
+    EXPECT_FALSE(core::AddLanguage("German", &inUse));
     workspace.SetBusyTimeout(timeout);
+    EXPECT_TRUE(inUse);
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_EQ(prompter.Messages()[0].Prompt,
+              "Item database " + work.Path() + " is in use by another program. Please try again later.");
     EXPECT_FALSE(g.DataChanged);
     ExpectReopenedWithATransaction();
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -392,6 +393,136 @@ public:
 private:
     QProcess process_;
 };
+
+// Another copy holding the write lock (it has written an info text and moved on): each
+// language command is refused whole at its first write, with one message that the database
+// is in use, and leaves the file as it was.
+TEST_F(LanguageCommands, UnderAnotherCopysWriteLockEveryLanguageCommandIsRefusedWhole)
+{
+    auto& workspace = platform::dao::Workspace::Default();
+    workspace.SetBusyTimeout(200); // for the databases the window opens
+    auto& w = Open();
+    const QStringList columns = ColumnsEverywhere();
+    const QString inUse = "Item database " + work.Path() + " is in use by another program. Please try again later.";
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + "/kill_test", {"hold-reserved", work.Path()});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    while (!other.canReadLine() && other.waitForReadyRead(10000)) {
+    }
+    ASSERT_EQ(other.readLine().trimmed(), "READY") << other.readAllStandardError().toStdString();
+
+    const struct {
+        const char* name;
+        size_t messages; // the questions it asks, and the one refusal
+        std::function<void()> command;
+    } cases[] = {
+        {"rename", 1,
+         [&] {
+             prompter.AnswerInputBox("French").AnswerInputBox("Francais").AnswerMsgBox(gui::vbOK);
+             ChooseMenu(*w.mNewLanguage);
+         }},
+        {"delete", 2,
+         [&] {
+             prompter.AnswerInputBox("French").AnswerMsgBox(gui::vbYes).AnswerMsgBox(gui::vbOK);
+             ChooseMenu(*w.mDeleteLanguage);
+         }},
+        {"new language", 2,
+         [&] {
+             prompter.AnswerInputBox("Spanish").AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK);
+             ChooseMenu(*w.mNew);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = prompter.Messages().size();
+        c.command();
+        ASSERT_EQ(prompter.Messages().size(), asked + c.messages);
+        EXPECT_EQ(prompter.Messages().back().Prompt, inUse);
+        ExpectSchemaUnchanged(columns);
+        EXPECT_EQ(gui::Screen::MousePointer(), gui::vbDefault);
+        EXPECT_TRUE(w.mNewLanguage->Enabled());
+    }
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10000));
+    // Let go, the same rename goes through: nothing was left half done to stop it.
+    prompter.AnswerInputBox("French").AnswerInputBox("Francais");
+    ChooseMenu(*w.mNewLanguage);
+    EXPECT_EQ(Languages(), QStringList({"English", "Francais", "German"}));
+    EXPECT_EQ(work.Value("select Francais from ItemTable where Reference = 'R1'"), "Ouvrir");
+    EXPECT_TRUE(work.Columns("InfoTable").contains("FrancaisInfo"));
+    workspace.SetBusyTimeout(5000);
+}
+
+// Another copy renames or deletes the destination language while this one holds unsaved
+// edits in it. The save meets the column gone: the languages are read again, the edits of a
+// renamed language are written under its new name (its LanguageTable row is the same row),
+// a deleted language is named to the user, and the selectors show what the file now has,
+// a language the other copy added included.
+struct GoneLanguageCase {
+    QStringList otherCopy; // what the other copy does, committed at once
+    QString told;          // the one message of the save, if any
+    QStringList languages; // in the selectors afterwards
+    QString destination;
+};
+
+class LanguageOfAnotherCopy : public LanguageCommands {
+protected:
+    void Run(const GoneLanguageCase& c)
+    {
+        auto& w = Open();
+        Edit(0, "Schliessen");
+        Edit(1, "Offen");
+        for (const QString& sql : c.otherCopy + QStringList{"insert into LanguageTable (Languages) values ('Spanish')",
+                                                            "alter table ItemTable add column Spanish VARCHAR(255)",
+                                                            "alter table FormTable add column Spanish VARCHAR(255)",
+                                                            "alter table InfoTable add column Spanish VARCHAR(255)",
+                                                            "alter table InfoTable add column SpanishInfo TEXT"})
+            work.Exec(sql);
+        if (!c.told.isEmpty())
+            prompter.AnswerMsgBox(gui::vbOK);
+        ChooseMenu(*w.mSave);
+
+        ASSERT_EQ(prompter.Messages().size(), c.told.isEmpty() ? 0u : 1u)
+            << prompter.Messages().back().Prompt.toStdString();
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(prompter.Messages()[0].Prompt, c.told);
+        }
+        EXPECT_EQ(Entries(*w.cmbLanguage[1]), c.languages);
+        EXPECT_EQ(w.cmbLanguage[1]->Text(), c.destination);
+        EXPECT_EQ(core::g.ActualDestinationLanguage, c.destination);
+        EXPECT_FALSE(core::g.DataChanged);
+        EXPECT_TRUE(TransactionOpen());
+    }
+};
+
+// Another copy renames or deletes the destination language while this one holds unsaved
+// edits in it. The save meets the column gone: the languages are read again, the edits of a
+// renamed language are written under its new name (its LanguageTable row is the same row),
+// a deleted language is named to the user, and the selectors show what the file now has,
+// a language the other copy added included.
+TEST_F(LanguageOfAnotherCopy, RenamedTheEditsFollowItAndAreSaved)
+{
+    Run({{"alter table ItemTable rename column German to Deutsch", "alter table FormTable rename column German to Deutsch",
+          "alter table InfoTable rename column German to Deutsch",
+          "alter table InfoTable rename column GermanInfo to DeutschInfo",
+          "update LanguageTable set Languages = 'Deutsch' where Languages = 'German'"},
+         QString(),
+         {"Deutsch", "English", "French", "Spanish"},
+         "Deutsch"});
+    EXPECT_EQ(work.Value("select Deutsch from ItemTable where Reference = 'R2'").toString(), "Schliessen");
+    EXPECT_EQ(work.Value("select Deutsch from ItemTable where Reference = 'R1'").toString(), "Offen");
+}
+
+TEST_F(LanguageOfAnotherCopy, DeletedTheUserIsToldWhichLanguageIsGone)
+{
+    Run({{"delete from LanguageTable where Languages = 'German'", "alter table ItemTable drop column German",
+          "alter table FormTable drop column German", "alter table InfoTable drop column German",
+          "alter table InfoTable drop column GermanInfo"},
+         "The language German was deleted from the database by another program; its edits that were not saved are "
+         "lost: 2",
+         {"English", "French", "Spanish"},
+         "English"});
+}
 
 TEST_F(LanguageCommands, ARefusedCommitChangesNoSchemaAndKeepsTheWork)
 {

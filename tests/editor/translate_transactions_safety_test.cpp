@@ -337,6 +337,125 @@ TEST(KillDuringCommit, TheDatabaseHoldsEveryChangeOrNone)
     EXPECT_GT(during, 0);
 }
 
+// Everything an item database holds, read as any later program would (read-write, so that a
+// journal a kill left behind is rolled back): the schema, every row of every table, sorted,
+// and SQLite's verdict on the file first.
+QStringList Contents(const QString& path)
+{
+    QStringList contents;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"cannot open"};
+    }
+    auto select = [&](const QString& sql, const QString& prefix) {
+        QStringList rows;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return QStringList{"error: " + QString::fromUtf8(sqlite3_errmsg(db))};
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QString row = prefix;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                row += QChar(0x1f);
+                row += sqlite3_column_type(stmt, c) == SQLITE_NULL
+                           ? QStringLiteral("<null>")
+                           : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            }
+            rows << row;
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    };
+    const QStringList verdict = select(QStringLiteral("PRAGMA integrity_check"), QString());
+    QStringList rest = select(QStringLiteral("select type, name, sql from sqlite_master"), "schema");
+    for (const char* table : {"LanguageTable", "FormTable", "ItemTable", "InfoTable"})
+        rest += select("select * from " + QLatin1String(table), QLatin1String(table));
+    rest.sort();
+    sqlite3_close(db);
+    return verdict + rest;
+}
+
+// A rename or delete of a language is one change of its own: a workbench killed (SIGKILL) at
+// any moment of it leaves the database sound, with the language as it was or changed in every
+// table and in LanguageTable, never a part of it.
+TEST(KillDuringLanguageChange, RenameAndDeleteLeaveTheLanguageWholeOrUntouched)
+{
+    testsupport::TempDir dir;
+    const QString original = dir.FilePath("original.mdb");
+    itemdb::Options options;
+    options.languages = QStringList{"English", "German", "French"};
+    itemdb::Content content;
+    for (int i = 0; i < 3000; ++i) {
+        const QString reference = QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'));
+        content.items.push_back(
+            {"F", reference, {{"English", "Text " + reference}, {"German", "Text de"}, {"French", "Texte"}}});
+    }
+    content.forms.push_back({"F", {{"English", "Form"}, {"French", "Formulaire"}}});
+    content.infos.push_back({"I", {{"English", "Info"}, {"French", "Titre"}, {"FrenchInfo", "Le texte"}}});
+    itemdb::Make(original, options, content);
+    const QStringList before = Contents(original);
+    ASSERT_EQ(before.first(), QChar(0x1f) + QStringLiteral("ok"));
+
+    const struct {
+        const char* name;
+        QStringList arguments; // the database's path follows the mode
+    } cases[] = {
+        {"rename", {"rename", "%1", "French", "Francais"}},
+        {"delete", {"delete", "%1"}},
+    };
+    constexpr unsigned seed = 20261219;
+    std::mt19937 random(seed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto arguments = [&](const QString& path) {
+            QStringList a = c.arguments;
+            a[1] = path;
+            if (a[0] == "delete")
+                a << "French";
+            return a;
+        };
+        // One change to its end: what "after" is, and how long a change takes here.
+        const QString calibration = dir.FilePath(QStringLiteral("calibration-%1.mdb").arg(c.name));
+        ASSERT_TRUE(QFile::copy(original, calibration));
+        QProcess whole;
+        whole.start(Helper(), arguments(calibration));
+        ASSERT_TRUE(whole.waitForFinished(60000));
+        ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
+        const QList<QByteArray> printed = whole.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_EQ(printed.size(), 2);
+        const qint64 micros = std::max<qint64>(printed[1].mid(5).toLongLong(), 100);
+        const QStringList after = Contents(calibration);
+        ASSERT_NE(after, before);
+
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", a change takes " + std::to_string(micros) + " us");
+        std::uniform_int_distribution<qint64> inChange(0, micros * 3 / 4);
+        int whileChanging = 0;
+        for (int i = 0; i < 8; ++i) {
+            const qint64 delay = i == 0 ? 0 : inChange(random);
+            SCOPED_TRACE("kill " + std::to_string(delay) + " us after CHANGE");
+            const QString path = dir.FilePath(QStringLiteral("killed-%1-%2.mdb").arg(c.name).arg(i));
+            ASSERT_TRUE(QFile::copy(original, path));
+            QProcess process;
+            process.start(Helper(), arguments(path));
+            ASSERT_TRUE(process.waitForStarted(10000));
+            QByteArray line;
+            while (!line.startsWith("CHANGE") && (process.canReadLine() || process.waitForReadyRead(60000)))
+                line = process.readLine().trimmed();
+            ASSERT_TRUE(line.startsWith("CHANGE")) << process.readAllStandardError().toStdString();
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            process.kill();
+            EXPECT_TRUE(process.waitForFinished(60000));
+            if (!process.readAllStandardOutput().contains("DONE"))
+                ++whileChanging;
+            const QStringList state = Contents(path);
+            EXPECT_EQ(state.first(), QChar(0x1f) + QStringLiteral("ok"));
+            EXPECT_TRUE(state == before || state == after) << "a part of the change stayed";
+        }
+        ::testing::Test::RecordProperty(std::string("killed_while_changing_") + c.name, whileChanging);
+        EXPECT_GT(whileChanging, 0);
+    }
+}
+
 // What a helper run printed last ("DONE <µs> ..."), split; empty when it failed.
 QList<QByteArray> RunHelper(const QStringList& arguments)
 {

@@ -3,6 +3,8 @@
 
 #include "exchange_formats/dbimport_fixture.h"
 
+#include <sqlite3.h>
+
 namespace dbimporttest {
 namespace {
 
@@ -252,6 +254,32 @@ TEST_F(DbPreview, AnUnreadableSourceIsReportedOncePerTickedKind)
         EXPECT_FALSE(results.enabled);
         EXPECT_TRUE(progress.calls.isEmpty());
     }
+}
+
+// A source that another program holds locked is in use, not broken: each ticked kind says so,
+// naming the file.
+TEST_F(DbPreview, ALockedSourceIsReportedAsInUseOncePerTickedKind)
+{
+    source.AddItem("Main", "a", {{"English", "A"}, {"German", "A"}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(source.Path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto& workspace = platform::dao::Workspace::Default();
+    workspace.SetBusyTimeout(0);
+    testsupport::ScriptedPrompter answers;
+    answers.AnswerMsgBox(vbOK).AnswerMsgBox(vbOK);
+    auto choice = Choice(3);
+    choice.Kinds = {true, false, true};
+    Preview(choice);
+    workspace.SetBusyTimeout(5000);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(answers.Messages().size(), 2u);
+    for (const auto& message : answers.Messages())
+        EXPECT_EQ(message.Prompt, "Item database " + source.Path() + " is in use by another program. Please try again later.");
+    EXPECT_EQ(results.counts, (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST_F(DbPreview, AFailureWhileReadingEndsThatKindWithAMessage)

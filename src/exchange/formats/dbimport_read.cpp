@@ -74,6 +74,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
     int c = 0;
     bool shown = false;
     std::unique_ptr<platform::dao::Recordset> rs;
+    bool readingWork = false; // a failure then is the work database's, not the source's
     try {
         // A language the work database lacks: its texts there count as empty, so every source
         // row is absent or has an empty destination text.
@@ -94,6 +95,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
             SourceRow row;
             while (!rs->Eof()) {
                 if (kind.read(*rs, language, row)) {
+                    readingWork = true;
                     auto work = core::g.WorkItemDb->OpenRecordset(kind.workQuery(row, language, workHas));
                     bool add = false;
                     if (work->Bof()) {
@@ -112,6 +114,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
                             add = row.text != text || (kind.twoTexts && row.info != info);
                     }
                     work->Close();
+                    readingWork = false;
                     if (add) {
                         ++c;
                         kind.store(table, c, row);
@@ -133,7 +136,11 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
         if (shown)
             progress.HideProgress();
         shown = false;
-        ReportReadFailure(e.Description());
+        // A file another program holds locked is in use, and named as such.
+        if (e.Number() == platform::dao::errLocked)
+            core::ReportInUse(readingWork ? core::g.WorkItemFileName : choice.FilePath);
+        else
+            ReportReadFailure(e.Description());
     }
     platform::resume([&] { source->Close(); });
     if (c > 0)

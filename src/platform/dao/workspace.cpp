@@ -52,6 +52,9 @@ void Validate(Connection& c)
 void SetDurability(Connection& c)
 {
     c.Exec("PRAGMA synchronous=FULL");
+    // The open transaction's pages stay in memory until the commit: spilled into the file they
+    // would take its exclusive lock, and other copies and tools could not read it until Save.
+    c.Exec("PRAGMA cache_spill=OFF");
 }
 
 } // namespace

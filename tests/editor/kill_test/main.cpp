@@ -20,11 +20,21 @@
 //       <count> new interface texts of <form> as the text lookup does (a failed one is
 //       skipped), commits; prints "DONE <µs> <registered>" with the time the registrations
 //       took and how many were written.
+//   kill_test rename <db> <language> <new name>
+//   kill_test delete <db> <language>
+//       A workbench that renames or deletes a language as the Options menu does, the work
+//       database opened and its transaction committed first: prints "CHANGE" when the change
+//       begins, then "DONE <µs>" with the time it took.
 //
-// Exit code 0 on success; 2 for bad arguments; 3 when the database engine failed.
+// Exit code 0 on success; 2 for bad arguments; 3 when the database engine failed; 4 when the
+// change was not made or the user would have been told anything.
 
+#include "core/globals.h"
+#include "core/itemdb.h"
 #include "platform/dao/dao.h"
+#include "platform/gui/gui.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QString>
 
@@ -32,6 +42,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -176,12 +187,78 @@ int HoldReserved(const QString& path)
     return 0;
 }
 
+// Any message box or question means the change did not go as it should.
+class SilentPrompter : public platform::gui::Prompter {
+public:
+    int MsgBox(const QString& prompt, int, const QString&) override
+    {
+        std::cerr << "kill_test: unexpected message: " << prompt.toStdString() << std::endl;
+        told_ = true;
+        return platform::gui::vbOK;
+    }
+    QString InputBox(const QString&, const QString&, const QString&, double, double) override
+    {
+        told_ = true;
+        return QString();
+    }
+    bool OpenFile(platform::gui::FileDialogRequest&) override
+    {
+        told_ = true;
+        return false;
+    }
+    void ShowModal(platform::gui::Form&) override { told_ = true; }
+    bool OpenHelp(const QString&) override { return false; }
+    bool Told() const { return told_; }
+
+private:
+    bool told_ = false;
+};
+
+int ChangeLanguage(const QString& path, const QString& language, const QString& newName, bool rename)
+{
+    auto& g = core::g;
+    SilentPrompter prompter;
+    platform::gui::SetPrompter(&prompter);
+    g.DefaultWorkspace = &dao::Workspace::Default();
+    g.Language = g.AlternativeLanguage = QStringLiteral("English");
+    g.WorkItemFileName = path;
+    int rc = 4;
+    if (core::OpenItemDatabase(path, g.WorkItemDb)) {
+        Say("CHANGE");
+        const auto start = std::chrono::steady_clock::now();
+        const core::LanguageChange change =
+            rename ? core::RenameLanguageColumns(language, newName) : core::RemoveLanguageColumns(language);
+        const long long micros = MicrosSince(start);
+        if (change.result == core::LanguageChange::Done && !prompter.Told()) {
+            Say("DONE " + std::to_string(micros));
+            rc = 0;
+        } else {
+            std::cerr << "kill_test: not changed: " << change.why.toStdString() << std::endl;
+        }
+    }
+    g.ItemRecordset.reset();
+    g.WorkField.reset();
+    g.WorkTableDef.reset();
+    if (g.WorkItemDb)
+        platform::resume([] { core::g.WorkItemDb->Close(); });
+    core::ResetGlobals();
+    platform::gui::SetPrompter(nullptr);
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     try {
+        if ((mode == "rename" && argc == 5) || (mode == "delete" && argc == 4)) {
+            if (!std::getenv("QT_QPA_PLATFORM"))
+                setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            QApplication app(argc, argv);
+            return ChangeLanguage(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                  mode == "rename" ? QString::fromLocal8Bit(argv[4]) : QString(), mode == "rename");
+        }
         if (mode == "commit" && argc == 7)
             return Commit(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::stoi(argv[4]),
                           QString::fromLocal8Bit(argv[5]), QString::fromLocal8Bit(argv[6]));
@@ -203,6 +280,7 @@ int main(int argc, char** argv)
     }
     std::cerr << "usage: kill_test commit <db> <form> <rows> <language> <text> | hold-shared <db> | hold-reserved <db>"
                  " | save <db> <reference> <language> <text> | register <program db> <form> <count>"
+                 " | rename <db> <language> <new name> | delete <db> <language>"
               << std::endl;
     return 2;
 }

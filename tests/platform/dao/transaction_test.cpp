@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 using namespace daotest;
 using platform::dao::errLocked;
@@ -394,4 +395,34 @@ TEST_F(TransactionTest, TheSameFileAsProgramAndWorkDatabaseFollowsTheWorkDatabas
     Other writer(a.Path());
     writer.HoldReserved();
     ExpectError([&] { Register(*program, "skipped"); }, errLocked);
+}
+
+// An import writes many thousands of rows into the open transaction and leaves them unsaved:
+// another program (here the sqlite3 shell) still reads the file, and sees what was committed.
+// Beyond the page cache's size SQLite would spill the transaction's pages into the file and
+// take its exclusive lock until the commit.
+TEST_F(TransactionTest, ALargeUnsavedImportLeavesTheFileReadableForOthers)
+{
+    auto dbA = ws().OpenDatabase(a.Path());
+    ws().BeginTrans();
+    {
+        auto rs = dbA->OpenRecordset("ItemTable");
+        for (int i = 0; i < 20000; ++i) {
+            rs->AddNew();
+            rs->SetValue("Forms", QStringLiteral("Form%1").arg(i % 60));
+            rs->SetValue("Reference", QStringLiteral("R%1").arg(i, 6, 10, QLatin1Char('0')));
+            rs->SetValue("English", QStringLiteral("The screen text number %1 of the import, as long as a sentence of help "
+                                                  "that explains a field of a form to the user of the application")
+                                       .arg(i));
+            rs->Update();
+        }
+        rs->Close();
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {a.Path(), QStringLiteral("select count(*) from ItemTable")});
+    ASSERT_TRUE(shell.waitForFinished(30000)) << shell.errorString().toStdString();
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(shell.readAllStandardOutput().trimmed(), "1");
+    ws().CommitTrans();
+    EXPECT_EQ(a.Value("select count(*) from ItemTable").toInt(), 20001);
 }
