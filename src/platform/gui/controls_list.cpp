@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace platform::gui {
@@ -32,17 +33,18 @@ QString OneLine(const QString& text)
     return line;
 }
 
-// The texts of a list box's rows in one buffer, each row a span of it: 100,000 rows are two
-// allocations instead of one per row, which is less than half the memory, and clearing the
-// list frees two blocks instead of 100,000 small ones (which the allocator would otherwise
-// merge at some later request).
+// The texts of a list box's rows in blocks of characters, each row a span of one block: 100,000
+// rows take a few dozen allocations instead of one per row, which is less than half the memory,
+// and clearing the list frees a few blocks instead of 100,000 small ones. A fill never moves
+// what it stored: a full block is left as it is and the next one begins, so a long fill copies
+// and touches each character once, however many rows come.
 class RowTexts {
 public:
     int Size() const { return static_cast<int>(spans_.size()); }
     QString At(int row) const
     {
         const Span& span = spans_[static_cast<size_t>(row)];
-        return QString(reinterpret_cast<const QChar*>(chars_.data() + span.offset), span.length);
+        return QString(reinterpret_cast<const QChar*>(Chars(span)), span.length);
     }
     void Append(const QString& text) { spans_.push_back(Store(text)); }
     void Insert(int row, const QString& text) { spans_.insert(spans_.begin() + row, Store(text)); }
@@ -62,48 +64,71 @@ public:
     void Clear()
     {
         spans_.clear();
-        chars_.clear();
+        blocks_.clear();
+        starts_.clear();
+        end_ = 0;
         garbage_ = 0;
     }
     void Reserve(int rows) { spans_.reserve(static_cast<size_t>(rows)); }
 
 private:
+    // Characters per block (64 KB); a longer text gets a block of its own, as long as itself.
+    static constexpr size_t kBlock = 32768;
+
     struct Span {
-        quint32 offset;
+        quint32 offset; // in the blocks laid end to end, kBlock characters a block
         qint32 length;
     };
 
-    Span Store(const QString& text)
+    const char16_t* Chars(const Span& span) const
     {
-        const size_t size = chars_.size();
-        const size_t length = static_cast<size_t>(text.size());
-        if (size + length > std::numeric_limits<quint32>::max())
-            throw Error(err::OutOfMemory, "Out of memory");
-        if (size + length > chars_.capacity()) // grow by a quarter: a doubled buffer would waste up to half
-            chars_.reserve(std::max(size + length, size + size / 4 + 1024));
-        chars_.insert(chars_.end(), text.utf16(), text.utf16() + length);
-        return {static_cast<quint32>(size), static_cast<qint32>(length)};
+        if (span.length == 0)
+            return u"";
+        return starts_[span.offset / kBlock] + span.offset % kBlock;
+    }
+
+    Span Store(const QString& text) { return Store(reinterpret_cast<const char16_t*>(text.constData()), text.size()); }
+    Span Store(const char16_t* text, qsizetype size)
+    {
+        const size_t length = static_cast<size_t>(size);
+        if (length == 0)
+            return {static_cast<quint32>(end_), 0};
+        if (end_ + length > starts_.size() * kBlock) {
+            // The rest of the last block stays unused; the text begins a new block (one as long
+            // as the text when it is longer than a block, over as many block places).
+            const size_t places = (length + kBlock - 1) / kBlock;
+            if ((starts_.size() + places) * kBlock > std::numeric_limits<quint32>::max())
+                throw Error(err::OutOfMemory, "Out of memory");
+            blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::max(length, kBlock)));
+            end_ = starts_.size() * kBlock;
+            for (size_t place = 0; place < places; ++place)
+                starts_.push_back(blocks_.back().get() + place * kBlock);
+        }
+        const Span span{static_cast<quint32>(end_), static_cast<qint32>(length)};
+        std::copy(text, text + length, const_cast<char16_t*>(Chars(span)));
+        end_ += length;
+        if (length > kBlock)
+            end_ = starts_.size() * kBlock; // a block as long as its text holds nothing else
+        return span;
     }
 
     // Texts replaced or removed leave their characters behind; once they are the larger part of
-    // the buffer, the live texts move together.
+    // what the blocks hold, the live texts move together into new blocks.
     void CompactIfWasteful()
     {
-        if (garbage_ < 4096 || garbage_ * 2 < chars_.size())
+        if (garbage_ < 4096 || garbage_ * 2 < end_)
             return;
-        std::vector<char16_t> packed;
-        packed.reserve(chars_.size() - garbage_);
-        for (Span& span : spans_) {
-            const auto from = chars_.begin() + span.offset;
-            span.offset = static_cast<quint32>(packed.size());
-            packed.insert(packed.end(), from, from + span.length);
-        }
-        chars_.swap(packed);
-        garbage_ = 0;
+        RowTexts packed;
+        packed.spans_.reserve(spans_.size());
+        for (const Span& span : spans_)
+            packed.spans_.push_back(packed.Store(Chars(span), span.length));
+        std::swap(*this, packed);
     }
 
-    std::vector<char16_t> chars_;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    std::vector<char16_t*> starts_; // the first character of each block place
     std::vector<Span> spans_;
+    size_t end_ = 0;                 // where the next text goes
     size_t garbage_ = 0;
 };
 

@@ -132,6 +132,39 @@ TEST_F(Lists, RowTextsSurviveManyReplacementsInsertsAndRemovals)
     EXPECT_EQ(list.Text(), expected[3]);
 }
 
+// Texts of every length, the long ones (a whole screenful of characters and more) between short
+// ones, across a fill of many rows, a clear and a second fill: each row keeps its own text.
+TEST_F(Lists, RowsOfEveryLengthKeepTheirTextsAcrossFillsAndClears)
+{
+    std::vector<QString> expected;
+    const auto fill = [&](int rows, int seed) {
+        expected.clear();
+        list.Clear();
+        for (int i = 0; i < rows; ++i) {
+            const int length = i % 97 == 0 ? 20000 + 7919 * (i % 13) : (i * seed) % 300;
+            expected.push_back(QString(length, QChar(u'a' + (i + seed) % 26)) + QString::number(i));
+            if (i % 50 == 0)
+                expected.back().clear();
+            list.AddItem(expected.back());
+        }
+    };
+    for (const int seed : {7, 11}) {
+        fill(4000, seed);
+        ASSERT_EQ(list.ListCount(), int(expected.size()));
+        list.Refresh();
+        for (int i = 0; i < int(expected.size()); ++i) {
+            ASSERT_EQ(list.List(i), expected[size_t(i)]) << "row " << i;
+            ASSERT_EQ(View()->model()->index(i, 0).data().toString(), expected[size_t(i)]) << "row " << i;
+        }
+    }
+    // Replacing a short row by a long one and back.
+    list.SetList(3, QString(70000, QChar(u'z')));
+    list.SetList(4, QStringLiteral("short"));
+    EXPECT_EQ(list.List(3), QString(70000, QChar(u'z')));
+    EXPECT_EQ(list.List(4), "short");
+    EXPECT_EQ(list.List(5), expected[5]);
+}
+
 TEST_F(Lists, TopIndexScrolls)
 {
     for (int i = 0; i < 500; ++i)
