@@ -3,7 +3,9 @@
 //   AllForms: RefreshLists with "ALL FORMS" selected: the query ordered by the destination
 //             language, the walk, both lists and the row model filled, the panels set; then
 //             the pass of the event loop in which the views take the rows and paint them.
-//   OneForm:  the same with one form of 200 rows selected.
+//   OneForm:  the same with one form of 200 rows selected (the same form again each time).
+//   OtherForm: the same, each time with the other of two forms of 200 rows selected, so that
+//             every row shown changes and is painted anew.
 //   Cold:     the first all-forms load as at start-up or File > Open. "Cold" here: the window
 //             before is gone and the heap it held is given back to the system (malloc_trim), so
 //             the new lists fault their memory in as a fresh process does; a new window, whose
@@ -48,6 +50,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const QString kForm = bench::FormKey(123);
+const QString kOtherForm = bench::FormKey(321);
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -133,7 +136,7 @@ double RefreshOnce(editor::Translate& w, double* load = nullptr)
 sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().work, false, true); }
 
 bench::Ratios ratios;
-int listedRows[3] = {0, 0, 0}; // all forms, one form, cold
+int listedRows[4] = {0, 0, 0, 0}; // all forms, one form, cold, the other form
 
 const char* const kAllSql = "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
                             "ORDER BY German COLLATE ZAV_UNICASE, rowid";
@@ -185,6 +188,34 @@ void OneForm(benchmark::State& state)
         run.AddPart("load", load);
         listedRows[1] = w.lstDestination->ListCount();
         state.counters["rows"] = benchmark::Counter(listedRows[1]);
+    }
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(raw);
+}
+
+void OtherForm(benchmark::State& state)
+{
+    bench::Ratios::Run run = ratios.Start(state, "OtherForm");
+    editor::Translate& w = *Data().window;
+    sqlite3* raw = OpenRaw();
+    long long sink = 0;
+    bool rawFirst = true;
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        const QString& form = other ? kOtherForm : kForm;
+        SelectForm(w, form);
+        double r = rawFirst ? bench::WalkRawStatement(raw, kOneSql, form, sink) : 0;
+        double load = 0;
+        const double ours = RefreshOnce(w, &load);
+        if (!rawFirst)
+            r = bench::WalkRawStatement(raw, kOneSql, form, sink);
+        rawFirst = !rawFirst;
+        state.SetIterationTime(ours);
+        run.Add(ours, r);
+        run.AddPart("load", load);
+        listedRows[3] = w.lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[3]);
     }
     benchmark::DoNotOptimize(sink);
     sqlite3_close(raw);
@@ -275,6 +306,7 @@ void SelectLast()
 
 BENCHMARK(AllForms)->Name("RefreshLists/all_forms/100000rows")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneForm)->Name("RefreshLists/one_form/200rows")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OtherForm)->Name("RefreshLists/other_form/200rows")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cold)->Name("LoadForm/cold_all_forms/100000rows")->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -299,6 +331,11 @@ int main(int argc, char** argv)
         std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)"
                     "  (refresh alone %.2f ms)\n",
                     listedRows[1], r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED", r->PartMs("load"));
+    }
+    if (const bench::Ratios::Sums* r = ratios.Find("OtherForm")) {
+        std::printf("  other form %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)"
+                    "  (refresh alone %.2f ms)\n",
+                    listedRows[3], r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED", r->PartMs("load"));
     }
     if (const bench::Ratios::Sums* r = ratios.Find("Cold")) {
         std::printf("  cold first %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)"
