@@ -3,14 +3,23 @@
 //   AllForms: RefreshLists with "ALL FORMS" selected: the query ordered by the destination
 //             language, the walk, both lists and the row model filled, the panels set; then
 //             the pass of the event loop in which the views take the rows and paint them.
-//   OneForm:  the same with one form of 200 rows selected.
+//   OneForm:  the same with one form of 200 rows selected (the same form again each time).
+//   OtherForm: the same, each time with the other of two forms of 200 rows selected, so that
+//             every row shown changes and is painted anew.
+//   Cold:     the first all-forms load as at start-up or File > Open. "Cold" here: the window
+//             before is gone and the heap it held is given back to the system (malloc_trim), so
+//             the new lists fault their memory in as a fresh process does; a new window, whose
+//             LoadForm opens the work database on a new connection (no prepared statements, an
+//             empty page cache) and lists all forms; then shown and painted. The database file
+//             stays in the system's file cache, as it does for the raw side.
+//             Its raw side: a new connection, the statement prepared and walked, closed.
 //   Raw:      the statement the engine stand-in runs for that query (same ordering collation),
 //             stepped to the end, the five fields the loader uses read as text.
 // Each reports ours_ms, raw_ms and ratio = ours / raw; the two sides take turns at running
 // first. Beside them: the memory that the filled lists take (the growth of the heap in use,
 // and of the resident set, from one form listed to all forms listed, measured before the
 // timings) and the time to select the last of 100,000 rows with its details.
-// Targets: AllForms ratio <= 1.5; OneForm under 5 ms; the filled lists under 40 MB of heap.
+// Targets: AllForms and Cold ratio <= 1.5; OneForm under 5 ms; the filled lists under 40 MB of heap.
 
 #include "bench_data.h"
 #include "itemdb_maker.h"
@@ -41,6 +50,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const QString kForm = bench::FormKey(123);
+const QString kOtherForm = bench::FormKey(321);
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -126,7 +136,7 @@ double RefreshOnce(editor::Translate& w, double* load = nullptr)
 sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().work, false, true); }
 
 bench::Ratios ratios;
-int listedRows[2] = {0, 0}; // all forms, one form
+int listedRows[4] = {0, 0, 0, 0}; // all forms, one form, cold, the other form
 
 const char* const kAllSql = "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
                             "ORDER BY German COLLATE ZAV_UNICASE, rowid";
@@ -183,6 +193,81 @@ void OneForm(benchmark::State& state)
     sqlite3_close(raw);
 }
 
+void OtherForm(benchmark::State& state)
+{
+    bench::Ratios::Run run = ratios.Start(state, "OtherForm");
+    editor::Translate& w = *Data().window;
+    sqlite3* raw = OpenRaw();
+    long long sink = 0;
+    bool rawFirst = true;
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        const QString& form = other ? kOtherForm : kForm;
+        SelectForm(w, form);
+        double r = rawFirst ? bench::WalkRawStatement(raw, kOneSql, form, sink) : 0;
+        double load = 0;
+        const double ours = RefreshOnce(w, &load);
+        if (!rawFirst)
+            r = bench::WalkRawStatement(raw, kOneSql, form, sink);
+        rawFirst = !rawFirst;
+        state.SetIterationTime(ours);
+        run.Add(ours, r);
+        run.AddPart("load", load);
+        listedRows[3] = w.lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[3]);
+    }
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(raw);
+}
+
+// Cold: what the user waits for from the new window's LoadForm to its lists painted. The
+// window's construction stays outside the timing; what it leaves for the first show (the first
+// layout and paint of every control) is inside.
+double ColdLoadOnce(Setup& s)
+{
+    s.window.reset();
+    core::g.WorkItemDb.reset();
+    malloc_trim(0);
+    core::g.ActualForm = QStringLiteral("All Forms");
+    s.window = std::make_unique<editor::Translate>();
+    const auto start = Clock::now();
+    s.window->LoadForm();
+    s.window->Show();
+    QApplication::processEvents();
+    return Seconds(start);
+}
+
+double ColdRawOnce(long long& sink)
+{
+    malloc_trim(0);
+    const auto start = Clock::now();
+    sqlite3* raw = OpenRaw();
+    bench::WalkRawStatement(raw, kAllSql, QString(), sink);
+    bench::Check(raw, sqlite3_close(raw), SQLITE_OK, "close");
+    return Seconds(start);
+}
+
+void Cold(benchmark::State& state)
+{
+    bench::Ratios::Run run = ratios.Start(state, "Cold");
+    Setup& s = Data();
+    long long sink = 0;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        double r = rawFirst ? ColdRawOnce(sink) : 0;
+        const double ours = ColdLoadOnce(s);
+        if (!rawFirst)
+            r = ColdRawOnce(sink);
+        rawFirst = !rawFirst;
+        state.SetIterationTime(ours);
+        run.Add(ours, r);
+        listedRows[2] = s.window->lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[2]);
+    }
+    benchmark::DoNotOptimize(sink);
+}
+
 // The heap in use, in MB.
 double HeapMb()
 {
@@ -221,6 +306,8 @@ void SelectLast()
 
 BENCHMARK(AllForms)->Name("RefreshLists/all_forms/100000rows")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneForm)->Name("RefreshLists/one_form/200rows")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(OtherForm)->Name("RefreshLists/other_form/200rows")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cold)->Name("LoadForm/cold_all_forms/100000rows")->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -244,6 +331,16 @@ int main(int argc, char** argv)
         std::printf("  one form   %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)"
                     "  (refresh alone %.2f ms)\n",
                     listedRows[1], r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED", r->PartMs("load"));
+    }
+    if (const bench::Ratios::Sums* r = ratios.Find("OtherForm")) {
+        std::printf("  other form %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)"
+                    "  (refresh alone %.2f ms)\n",
+                    listedRows[3], r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED", r->PartMs("load"));
+    }
+    if (const bench::Ratios::Sums* r = ratios.Find("Cold")) {
+        std::printf("  cold first %6d rows  ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 1.5: %s)"
+                    "  (new window, new connection, heap given back)\n",
+                    listedRows[2], r->OursMs(), r->RawMs(), r->Ratio(), r->Ratio() <= 1.5 ? "met" : "MISSED");
     }
     const Setup& s = Data();
     const double lists = s.heapAllForms - s.heapOneForm;

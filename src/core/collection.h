@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -16,6 +17,7 @@ public:
     // A position outside 1..Count() throws platform::Error.
     const QString& Item(int position) const;
     void Add(const QString& item) { items_.push_back(item); }
+    void Add(QString&& item) { items_.push_back(std::move(item)); }
     // Inserts before the item at the position (1..Count()).
     void AddBefore(const QString& item, int position);
     void Remove(int position);

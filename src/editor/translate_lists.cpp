@@ -133,7 +133,7 @@ void Translate::LoadScreenTexts()
             while (!rs.Eof()) {
                 ++visited;
                 proTbar->SetValue(visited);
-                const QString reference = shared(rs.Text(ReferenceColumn));
+                QString reference = shared(rs.Text(ReferenceColumn));
                 if (reference.isEmpty()) {
                     // Inside the open transaction: a roll-back brings the record back.
                     rs.Delete();
@@ -149,9 +149,9 @@ void Translate::LoadScreenTexts()
                 QString a = rs.Text(alternative);
                 if (a.isEmpty())
                     a = s == NoTranslation ? NoTranslation : Empty;
-                const QString form = shared(rs.Text(FormsColumn));
+                QString form = shared(rs.Text(FormsColumn));
 
-                References.Add(reference);
+                References.Add(std::move(reference));
                 DeleteMarks.Add(NoMark);
                 ChangeMarks.Add(NoMark);
                 lstSource->AddItem(s.isEmpty() ? Empty : s);
@@ -161,8 +161,8 @@ void Translate::LoadScreenTexts()
                 } else {
                     lstDestination->AddItem(d);
                 }
-                AltTexts.Add(a);
-                RowForms.Add(form);
+                AltTexts.Add(std::move(a));
+                RowForms.Add(std::move(form));
                 rs.MoveNext();
             }
         }
@@ -207,12 +207,12 @@ void Translate::LoadTitles(const TitleList& kind)
         if (!rs.Bof()) {
             rs.MoveFirst();
             while (!rs.Eof()) {
-                const QString key = rs.Text(kind.keyColumn);
+                QString key = rs.Text(kind.keyColumn);
                 const QString d = rs.Text(destination);
                 const QString s = rs.Text(source);
                 const QString a = rs.Text(alternative);
 
-                References.Add(key);
+                References.Add(std::move(key));
                 DeleteMarks.Add(NoMark);
                 ChangeMarks.Add(NoMark);
                 if (d.isEmpty()) {

@@ -287,6 +287,7 @@ struct Recordset::Impl final : detail::LiveSet {
             return false;
         knownCount = int(n);
         virtualLast = true;
+        rows.reserve(size_t(n)); // the walk that follows adds one row id a row
         return true;
     }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace platform::gui {
@@ -32,17 +33,18 @@ QString OneLine(const QString& text)
     return line;
 }
 
-// The texts of a list box's rows in one buffer, each row a span of it: 100,000 rows are two
-// allocations instead of one per row, which is less than half the memory, and clearing the
-// list frees two blocks instead of 100,000 small ones (which the allocator would otherwise
-// merge at some later request).
+// The texts of a list box's rows in blocks of characters, each row a span of one block: 100,000
+// rows take a few dozen allocations instead of one per row, which is less than half the memory,
+// and clearing the list frees a few blocks instead of 100,000 small ones. A fill never moves
+// what it stored: a full block is left as it is and the next one begins, so a long fill copies
+// and touches each character once, however many rows come.
 class RowTexts {
 public:
     int Size() const { return static_cast<int>(spans_.size()); }
     QString At(int row) const
     {
         const Span& span = spans_[static_cast<size_t>(row)];
-        return QString(reinterpret_cast<const QChar*>(chars_.data() + span.offset), span.length);
+        return QString(reinterpret_cast<const QChar*>(Chars(span)), span.length);
     }
     void Append(const QString& text) { spans_.push_back(Store(text)); }
     void Insert(int row, const QString& text) { spans_.insert(spans_.begin() + row, Store(text)); }
@@ -62,53 +64,85 @@ public:
     void Clear()
     {
         spans_.clear();
-        chars_.clear();
+        blocks_.clear();
+        starts_.clear();
+        end_ = 0;
         garbage_ = 0;
     }
     void Reserve(int rows) { spans_.reserve(static_cast<size_t>(rows)); }
+    bool Same(int row, const RowTexts& other, int otherRow) const
+    {
+        const Span& a = spans_[static_cast<size_t>(row)];
+        const Span& b = other.spans_[static_cast<size_t>(otherRow)];
+        return a.length == b.length && std::equal(Chars(a), Chars(a) + a.length, other.Chars(b));
+    }
 
 private:
+    // Characters per block (64 KB); a longer text gets a block of its own, as long as itself.
+    static constexpr size_t kBlock = 32768;
+
     struct Span {
-        quint32 offset;
+        quint32 offset; // in the blocks laid end to end, kBlock characters a block
         qint32 length;
     };
 
-    Span Store(const QString& text)
+    const char16_t* Chars(const Span& span) const
     {
-        const size_t size = chars_.size();
-        const size_t length = static_cast<size_t>(text.size());
-        if (size + length > std::numeric_limits<quint32>::max())
-            throw Error(err::OutOfMemory, "Out of memory");
-        if (size + length > chars_.capacity()) // grow by a quarter: a doubled buffer would waste up to half
-            chars_.reserve(std::max(size + length, size + size / 4 + 1024));
-        chars_.insert(chars_.end(), text.utf16(), text.utf16() + length);
-        return {static_cast<quint32>(size), static_cast<qint32>(length)};
+        if (span.length == 0)
+            return u"";
+        return starts_[span.offset / kBlock] + span.offset % kBlock;
+    }
+
+    Span Store(const QString& text) { return Store(reinterpret_cast<const char16_t*>(text.constData()), text.size()); }
+    Span Store(const char16_t* text, qsizetype size)
+    {
+        const size_t length = static_cast<size_t>(size);
+        if (length == 0)
+            return {static_cast<quint32>(end_), 0};
+        if (end_ + length > starts_.size() * kBlock) {
+            // The rest of the last block stays unused; the text begins a new block (one as long
+            // as the text when it is longer than a block, over as many block places).
+            const size_t places = (length + kBlock - 1) / kBlock;
+            if ((starts_.size() + places) * kBlock > std::numeric_limits<quint32>::max())
+                throw Error(err::OutOfMemory, "Out of memory");
+            blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(std::max(length, kBlock)));
+            end_ = starts_.size() * kBlock;
+            for (size_t place = 0; place < places; ++place)
+                starts_.push_back(blocks_.back().get() + place * kBlock);
+        }
+        const Span span{static_cast<quint32>(end_), static_cast<qint32>(length)};
+        std::copy(text, text + length, const_cast<char16_t*>(Chars(span)));
+        end_ += length;
+        if (length > kBlock)
+            end_ = starts_.size() * kBlock; // a block as long as its text holds nothing else
+        return span;
     }
 
     // Texts replaced or removed leave their characters behind; once they are the larger part of
-    // the buffer, the live texts move together.
+    // what the blocks hold, the live texts move together into new blocks.
     void CompactIfWasteful()
     {
-        if (garbage_ < 4096 || garbage_ * 2 < chars_.size())
+        if (garbage_ < 4096 || garbage_ * 2 < end_)
             return;
-        std::vector<char16_t> packed;
-        packed.reserve(chars_.size() - garbage_);
-        for (Span& span : spans_) {
-            const auto from = chars_.begin() + span.offset;
-            span.offset = static_cast<quint32>(packed.size());
-            packed.insert(packed.end(), from, from + span.length);
-        }
-        chars_.swap(packed);
-        garbage_ = 0;
+        RowTexts packed;
+        packed.spans_.reserve(spans_.size());
+        for (const Span& span : spans_)
+            packed.spans_.push_back(packed.Store(Chars(span), span.length));
+        std::swap(*this, packed);
     }
 
-    std::vector<char16_t> chars_;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    std::vector<char16_t*> starts_; // the first character of each block place
     std::vector<Span> spans_;
+    size_t end_ = 0;                 // where the next text goes
     size_t garbage_ = 0;
 };
 
 // The rows live in the list box; the model shows the first `shown` of them. Appends are
-// announced to the view in one batch, before it paints or is asked about a row.
+// announced to the view in one batch, before it paints or is asked about a row. A list that is
+// cleared and filled again before that is compared with what the view shows: the view hears
+// only of the rows that changed, so a reload that lists the same rows paints none of them, and
+// one that changes a few paints those. Until then the view goes on showing the rows it had.
 class ListModel : public QAbstractListModel {
 public:
     explicit ListModel(RowTexts* rows) : rows_(rows) {}
@@ -120,18 +154,36 @@ public:
         if (!index.isValid() || index.row() >= shown_)
             return {};
         if (role == Qt::DisplayRole)
-            return OneLine(rows_->At(index.row()));
+            return OneLine((cleared_ ? before_ : *rows_).At(index.row()));
         return {};
     }
 
-    void ShowAppended()
+    // Something the view has not heard of yet.
+    bool Pending() const { return cleared_ || rows_->Size() > shown_; }
+
+    // Tells the view what it has not heard of yet; gives back the rows it shows whose texts
+    // changed meanwhile (-1 for all), which the view is to paint again.
+    std::vector<int> ShowPending()
     {
+        std::vector<int> changed;
+        if (cleared_)
+            changed = ShowRefill();
         const int count = rows_->Size();
-        if (count <= shown_)
-            return;
-        beginInsertRows(QModelIndex(), shown_, count - 1);
-        shown_ = count;
-        endInsertRows();
+        if (count > shown_) {
+            beginInsertRows(QModelIndex(), shown_, count - 1);
+            shown_ = count;
+            endInsertRows();
+        }
+        return changed;
+    }
+
+    void Clear()
+    {
+        if (!cleared_ && shown_ > 0) {
+            before_ = std::move(*rows_);
+            cleared_ = true;
+        }
+        *rows_ = RowTexts();
     }
 
     void Insert(int row, const QString& item)
@@ -150,22 +202,39 @@ public:
         endRemoveRows();
     }
 
-    void Clear()
-    {
-        beginResetModel();
-        rows_->Clear();
-        shown_ = 0;
-        endResetModel();
-    }
-
-    void Changed(int row)
-    {
-        if (row < shown_)
-            emit dataChanged(index(row), index(row));
-    }
-
 private:
+    // Past a few changed rows the whole view is painted again.
+    static constexpr int kSingleChanges = 64;
+
+    // The rows shown before the clear against the rows now: fewer rows go; the rows that
+    // changed are given back, or all (-1) when there are many. Rows beyond the old ones are
+    // appended by the caller.
+    std::vector<int> ShowRefill()
+    {
+        const int count = rows_->Size();
+        if (count < shown_) {
+            beginRemoveRows(QModelIndex(), count, shown_ - 1);
+            shown_ = count;
+            endRemoveRows();
+        }
+        std::vector<int> changed;
+        for (int row = 0; row < shown_; ++row) {
+            if (before_.Same(row, *rows_, row))
+                continue;
+            if (changed.size() == size_t(kSingleChanges)) {
+                changed.assign(1, -1);
+                break;
+            }
+            changed.push_back(row);
+        }
+        cleared_ = false;
+        before_ = RowTexts();
+        return changed;
+    }
+
     RowTexts* rows_;
+    RowTexts before_; // what the view shows while `cleared_`
+    bool cleared_ = false;
     int shown_ = 0;
 };
 
@@ -178,12 +247,45 @@ struct ListBox::Impl {
     bool updating = false;
     bool flushQueued = false;
 
-    QListView* View(const ListBox* box) const { return static_cast<QListView*>(box->Widget()); }
+    explicit Impl(const ListBox* owner) : box(owner) {}
+    const ListBox* box;
+
+    QListView* View() const { return static_cast<QListView*>(box->Widget()); }
 
     void Flush()
     {
         flushQueued = false;
-        model.ShowAppended();
+        if (!model.Pending())
+            return;
+        updating = true;
+        const std::vector<int> changed = model.ShowPending();
+        updating = false;
+        for (int row : changed)
+            Repaint(row);
+        if (listIndex < 0 && View())
+            Select(View(), -1); // a cleared list selects nothing
+    }
+
+    // A row's text changed: its place in the view is painted again (-1: every row). The view
+    // is told directly: told through the model, it lays out and paints all its rows anew.
+    void Repaint(int row) const
+    {
+        QListView* view = View();
+        if (!view)
+            return;
+        if (row < 0)
+            view->viewport()->update();
+        else
+            view->update(model.index(row));
+    }
+
+    void QueueFlush()
+    {
+        if (flushQueued)
+            return;
+        flushQueued = true;
+        QMetaObject::invokeMethod(
+            &model, [this] { Flush(); }, Qt::QueuedConnection);
     }
 
     // Selects a row in the view without running Click (the caller decides about that).
@@ -199,14 +301,16 @@ struct ListBox::Impl {
         } else {
             const QModelIndex index = model.index(row);
             selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-            view->scrollTo(index);
+            // The view repaints a row it is asked to scroll to even when it is in sight.
+            if (!view->viewport()->rect().contains(view->visualRect(index)))
+                view->scrollTo(index);
         }
         updating = false;
     }
 };
 
 ListBox::ListBox(Container* parent, const QString& name, int index)
-    : Control(parent, new QListView, name, index), impl_(std::make_unique<Impl>())
+    : Control(parent, new QListView, name, index), impl_(std::make_unique<Impl>(this))
 {
     auto* view = static_cast<QListView*>(widget_.data());
     view->setUniformItemSizes(true);
@@ -220,7 +324,7 @@ ListBox::ListBox(Container* parent, const QString& name, int index)
     textLike_ = true;
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, link_, [this] {
         Impl& impl = *impl_;
-        auto* view = impl.View(this);
+        auto* view = impl.View();
         if (impl.updating || !view)
             return;
         const QModelIndexList selected = view->selectionModel()->selectedRows();
@@ -255,11 +359,7 @@ void ListBox::AddItem(const QString& item, int index)
     const int count = impl.rows.Size();
     if (index == -1 || index == count) {
         impl.rows.Append(item);
-        if (!impl.flushQueued) {
-            impl.flushQueued = true;
-            QMetaObject::invokeMethod(
-                &impl.model, [&impl] { impl.Flush(); }, Qt::QueuedConnection);
-        }
+        impl.QueueFlush();
         return;
     }
     if (index < 0 || index > count)
@@ -283,7 +383,7 @@ void ListBox::RemoveItem(int index)
     impl.updating = false;
     if (index == impl.listIndex) {
         impl.listIndex = -1;
-        impl.Select(impl.View(this), -1);
+        impl.Select(impl.View(), -1);
     } else if (index < impl.listIndex) {
         --impl.listIndex;
     }
@@ -292,11 +392,10 @@ void ListBox::RemoveItem(int index)
 void ListBox::Clear()
 {
     Impl& impl = *impl_;
-    impl.updating = true;
-    impl.flushQueued = false;
     impl.model.Clear();
-    impl.updating = false;
     impl.listIndex = -1;
+    if (impl.model.Pending())
+        impl.QueueFlush(); // a list left empty tells its view so in the next pass of the event loop
 }
 
 void ListBox::Reserve(int count)
@@ -321,8 +420,9 @@ void ListBox::SetList(int index, const QString& item)
 {
     if (index < 0 || index >= ListCount())
         ThrowBadIndex();
+    impl_->Flush();
     impl_->rows.Set(index, item);
-    impl_->model.Changed(index);
+    impl_->Repaint(index);
 }
 
 int ListBox::ListIndex() const
@@ -337,9 +437,9 @@ void ListBox::SetListIndex(int index)
         ThrowInvalidValue();
     if (index == impl.listIndex)
         return;
+    impl.listIndex = index; // first: the flush then leaves a row the view selects already as it is
     impl.Flush();
-    impl.listIndex = index;
-    impl.Select(impl.View(this), index);
+    impl.Select(impl.View(), index);
     if (Click)
         Click();
 }
@@ -347,7 +447,7 @@ void ListBox::SetListIndex(int index)
 int ListBox::TopIndex() const
 {
     impl_->Flush();
-    QListView* view = impl_->View(this);
+    QListView* view = impl_->View();
     if (!view || ListCount() == 0)
         return 0;
     view->doItemsLayout();
@@ -360,7 +460,7 @@ void ListBox::SetTopIndex(int index)
     if (index < 0 || index >= ListCount())
         ThrowInvalidValue();
     impl_->Flush();
-    if (QListView* view = impl_->View(this))
+    if (QListView* view = impl_->View())
         view->scrollTo(impl_->model.index(index), QAbstractItemView::PositionAtTop);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,135 @@ TEST_F(Lists, RowTextsSurviveManyReplacementsInsertsAndRemovals)
     }
     list.SetListIndex(3);
     EXPECT_EQ(list.Text(), expected[3]);
+}
+
+// Texts of every length, the long ones (a whole screenful of characters and more) between short
+// ones, across a fill of many rows, a clear and a second fill: each row keeps its own text.
+TEST_F(Lists, RowsOfEveryLengthKeepTheirTextsAcrossFillsAndClears)
+{
+    std::vector<QString> expected;
+    const auto fill = [&](int rows, int seed) {
+        expected.clear();
+        list.Clear();
+        for (int i = 0; i < rows; ++i) {
+            const int length = i % 97 == 0 ? 20000 + 7919 * (i % 13) : (i * seed) % 300;
+            expected.push_back(QString(length, QChar(u'a' + (i + seed) % 26)) + QString::number(i));
+            if (i % 50 == 0)
+                expected.back().clear();
+            list.AddItem(expected.back());
+        }
+    };
+    for (const int seed : {7, 11}) {
+        fill(4000, seed);
+        ASSERT_EQ(list.ListCount(), int(expected.size()));
+        list.Refresh();
+        for (int i = 0; i < int(expected.size()); ++i) {
+            ASSERT_EQ(list.List(i), expected[size_t(i)]) << "row " << i;
+            ASSERT_EQ(View()->model()->index(i, 0).data().toString(), expected[size_t(i)]) << "row " << i;
+        }
+    }
+    // Replacing a short row by a long one and back.
+    list.SetList(3, QString(70000, QChar(u'z')));
+    list.SetList(4, QStringLiteral("short"));
+    EXPECT_EQ(list.List(3), QString(70000, QChar(u'z')));
+    EXPECT_EQ(list.List(4), "short");
+    EXPECT_EQ(list.List(5), expected[5]);
+}
+
+// Records the areas of the list's view that are painted.
+class PaintedAreas : public QObject {
+public:
+    explicit PaintedAreas(QWidget* viewport) { viewport->installEventFilter(this); }
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            area += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A list cleared and filled again, as every reload does, paints only the rows whose text
+// changed: the same rows paint nothing, one changed row paints that row.
+TEST_F(Lists, ARefillPaintsOnlyTheRowsThatChanged)
+{
+    const auto fill = [this](int changedRow) {
+        list.Clear();
+        for (int i = 0; i < 200; ++i)
+            list.AddItem(i == changedRow ? QStringLiteral("changed") : QStringLiteral("row %1").arg(i));
+        list.SetListIndex(0);
+    };
+    form.Show();
+    fill(-1);
+    QApplication::processEvents();
+
+    struct Case {
+        int changedRow;
+        bool paints;
+    };
+    for (const Case c : {Case{-1, false}, Case{3, true}, Case{3, false}, Case{-1, true}}) {
+        PaintedAreas painted(View()->viewport());
+        fill(c.changedRow);
+        QApplication::processEvents();
+        const QRect row = View()->visualRect(View()->model()->index(3, 0));
+        EXPECT_EQ(!painted.area.isEmpty(), c.paints) << "changed row " << c.changedRow;
+        if (c.paints) {
+            EXPECT_EQ(painted.area.boundingRect(), row) << "changed row " << c.changedRow;
+        }
+        EXPECT_EQ(View()->model()->index(3, 0).data().toString(), c.changedRow == 3 ? "changed" : "row 3");
+        EXPECT_EQ(ViewRow(), 0);
+    }
+    // A row written in place paints that row.
+    PaintedAreas painted(View()->viewport());
+    list.SetList(5, QStringLiteral("written"));
+    QApplication::processEvents();
+    EXPECT_EQ(painted.area.boundingRect(), View()->visualRect(View()->model()->index(5, 0)));
+    EXPECT_EQ(View()->model()->index(5, 0).data().toString(), "written");
+}
+
+// What a refill ends with is what the view shows: fewer rows, more rows, none, a row replaced
+// before the view heard of the refill; a cleared list selects nothing.
+TEST_F(Lists, ARefillShowsItsRowsAndNoSelection)
+{
+    const auto texts = [this] {
+        QStringList shown;
+        for (int i = 0; i < View()->model()->rowCount(); ++i)
+            shown << View()->model()->index(i, 0).data().toString();
+        return shown;
+    };
+    form.Show();
+    for (int i = 0; i < 10; ++i)
+        list.AddItem(QStringLiteral("old %1").arg(i));
+    list.SetListIndex(5);
+    QApplication::processEvents();
+
+    list.Clear();
+    for (const char* text : {"a", "b", "c"})
+        list.AddItem(text);
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_TRUE(View()->selectionModel()->selectedRows().isEmpty());
+
+    list.Clear();
+    for (int i = 0; i < 12; ++i)
+        list.AddItem(QString::number(i));
+    list.SetList(0, QStringLiteral("first"));
+    list.SetListIndex(11);
+    QApplication::processEvents();
+    QStringList expected{"first"};
+    for (int i = 1; i < 12; ++i)
+        expected << QString::number(i);
+    EXPECT_EQ(texts(), expected);
+    EXPECT_EQ(ViewRow(), 11);
+
+    list.Clear();
+    QApplication::processEvents();
+    EXPECT_EQ(View()->model()->rowCount(), 0);
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_TRUE(View()->selectionModel()->selectedRows().isEmpty());
 }
 
 TEST_F(Lists, TopIndexScrolls)
