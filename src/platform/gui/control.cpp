@@ -216,6 +216,14 @@ void Control::Refresh()
         widget_->repaint();
 }
 
+void Control::PacedRefresh()
+{
+    if (repaint_.Due())
+        Refresh();
+    else if (widget_)
+        widget_->update();
+}
+
 void Control::ZOrderTop()
 {
     if (widget_)

@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "platform/gui/constants.h"
+#include "platform/gui/pacing.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -72,6 +73,10 @@ public:
     bool HasFocus() const;
     // Repaints at once.
     void Refresh();
+    // For what a long operation shows after every row: repaints at once when kRepaintInterval
+    // ms have passed since the last such repaint; otherwise the change waits for the next pass
+    // of the message loop, which paints it.
+    void PacedRefresh();
     // Brings the control above its siblings.
     void ZOrderTop();
 
@@ -130,6 +135,7 @@ protected:
 private:
     bool mousePressed_ = false;
     bool suppressClick_ = false;
+    Pacer repaint_{kRepaintInterval};
 
     friend class Form;
     friend class Container;
