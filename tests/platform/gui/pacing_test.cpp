@@ -134,10 +134,10 @@ TEST_F(PacedRepaint, ALabelRepaintsOnceWhileTheClockStandsStillAndEndsExact)
     }
     EXPECT_EQ(labelPaints.paints, 1) << "only the first row repainted at once";
     EXPECT_EQ(labelPaints.lastPaintedText, QStringLiteral("Read: 1 of 5000"));
-    EXPECT_EQ(qobject_cast<QLabel*>(label.Widget())->text(), QStringLiteral("Read: 5000 of 5000"));
 
-    // The next pass of the message loop paints the last value.
+    // The next pass of the message loop shows and paints the last value.
     QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<QLabel*>(label.Widget())->text(), QStringLiteral("Read: 5000 of 5000"));
     EXPECT_GE(labelPaints.paints, 2);
     EXPECT_EQ(labelPaints.lastPaintedText, QStringLiteral("Read: 5000 of 5000"));
 
