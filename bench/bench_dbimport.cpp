@@ -14,6 +14,9 @@
 //            one insert or update per row, left in the open transaction; rolled back after).
 //            Raw: one transaction with the same look-up and insert or update per row, rolled
 //            back.
+//   Dialog:  the preview and the write started by the dialog's own buttons, as the user starts
+//            them (the source chosen, German, "Add and replace items", screen texts only);
+//            reported beside Preview and Write (target: no more than 1.5 times them).
 //   Viewer:  SetItems, LoadForm, showing and the first paint of the result viewer on the
 //            100,000 selected rows (no raw side: the target is absolute, under 1 s).
 // Ours reports to the import/export dialog itself, shown on the platform of the run
@@ -47,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -312,6 +316,46 @@ void Write(benchmark::State& state)
     dialog->Unload();
 }
 
+// The preview and the write through the dialog's buttons.
+void Dialog(benchmark::State& state)
+{
+    bench::Ratios::Run preview = ratios.Start(state, "DialogPreview");
+    bench::Ratios::Run write = ratios.Start(state, "DialogWrite");
+    Setup& s = Data();
+    auto& g = core::g;
+    const auto keep = g.ItemMdbFile;
+    g.ItemMdbFile = {s.dir.path(), QStringLiteral("source.mdb")};
+    auto& workspace = platform::dao::Workspace::Default();
+    for (auto _ : state) {
+        auto dialog = OpenDialog();
+        for (int i = 0; i < dialog->cmbTO->ListCount(); ++i) {
+            if (dialog->cmbTO->List(i) == QLatin1String("German"))
+                dialog->cmbTO->SetListIndex(i);
+        }
+        dialog->chkTO(exchange::FormNames).SetValue(0);
+        dialog->chkTO(exchange::InfoTexts).SetValue(0);
+        dialog->optTO(3).SetValue(true);
+        QApplication::processEvents();
+        auto start = Clock::now();
+        dialog->Command(3).Press();
+        const double previewSeconds = Seconds(start);
+        if (FoundItems(*dialog) != 100000)
+            state.SkipWithError("the dialog's preview did not select every row");
+        start = Clock::now();
+        dialog->Command(4).Press();
+        const double writeSeconds = Seconds(start);
+        if (dialog->lblTbar(0).Caption() != QLatin1String("Write: 100000 of 100000"))
+            state.SkipWithError("the dialog's write did not write every row");
+        state.SetIterationTime(previewSeconds + writeSeconds);
+        workspace.Rollback(); // not timed
+        workspace.BeginTrans();
+        dialog->Unload();
+        preview.Add(previewSeconds, 0);
+        write.Add(writeSeconds, 0);
+    }
+    g.ItemMdbFile = keep;
+}
+
 // From the click that opens it to the grid painted: filled with the preview's rows, shown and
 // painted on the platform of the run (on an X server: once the window is exposed).
 void Viewer(benchmark::State& state)
@@ -343,6 +387,7 @@ void Viewer(benchmark::State& state)
 
 BENCHMARK(Preview)->Name("DbImport/Preview/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Write)->Name("DbImport/Write/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dialog)->Name("DbImport/ThroughTheDialog/100000rows")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Viewer)->Name("DbImport/OpenViewer/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -367,6 +412,15 @@ int main(int argc, char** argv)
         if (const double one = r->PartMs("one read transaction"); one > 0)
             std::printf("           raw with one read transaction for all look-ups %8.1f ms: ours against it %.2f\n", one,
                         r->OursMs() / one);
+    }
+    for (const auto& [dialogName, benchName] : {std::pair{"DialogPreview", "Preview"}, std::pair{"DialogWrite", "Write"}}) {
+        const bench::Ratios::Sums* through = ratios.Find(dialogName);
+        const bench::Ratios::Sums* bench = ratios.Find(benchName);
+        if (!through || !bench || bench->OursMs() <= 0)
+            continue;
+        const double times = through->OursMs() / bench->OursMs();
+        std::printf("  %s through the dialog's buttons %8.1f ms: %.2f times the benchmark's  (target <= 1.5: %s)\n", benchName,
+                    through->OursMs(), times, times <= 1.5 ? "met" : "MISSED");
     }
     if (const bench::Ratios::Sums* r = ratios.Find("Viewer")) {
         const double ms = r->OursMs();
