@@ -1,6 +1,7 @@
 // The gates of what a long operation asks for after every row: the message loop, a label's
 // and a bar's repaint. The tick counter is a fake one: it stands still or moves as the test says.
 
+#include "platform/gui/desktop.h"
 #include "platform/gui/gui.h"
 #include "gui_test_support.h"
 #include "support/fake_app.h"
@@ -18,16 +19,19 @@ namespace {
 
 using namespace platform::gui;
 
-// Counts the paints of a widget and keeps what a label showed at its last one.
+// Counts the paints of a widget and keeps what a label showed at its first and last one.
 struct PaintRecorder : QObject {
     int paints = 0;
-    QString lastPaintedText;
+    QString firstPaintedText, lastPaintedText;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            if (auto* label = qobject_cast<QLabel*>(watched))
+            if (auto* label = qobject_cast<QLabel*>(watched)) {
+                if (paints == 1)
+                    firstPaintedText = label->text();
                 lastPaintedText = label->text();
+            }
         }
         return false;
     }
@@ -151,6 +155,15 @@ TEST_F(PacedRepaint, ALabelRepaintsOnceWhileTheClockStandsStillAndEndsExact)
     label.PacedRefresh();
     EXPECT_EQ(labelPaints.paints, before + 1);
     EXPECT_EQ(labelPaints.lastPaintedText, QStringLiteral("Read: 2 of 2"));
+}
+
+TEST_F(PacedRepaint, PaintingAWindowNowPaintsTheCaptionsSetBeforeIt)
+{
+    label.SetCaption(QStringLiteral("Loading the database ..."));
+    labelPaints.paints = 0;
+    PaintNow(form);
+    ASSERT_GE(labelPaints.paints, 1);
+    EXPECT_EQ(labelPaints.firstPaintedText, QStringLiteral("Loading the database ...")) << "no paint of the old caption first";
 }
 
 TEST_F(PacedRepaint, ABarRepaintsOnceWhileTheClockStandsStillAndEndsExact)
