@@ -14,8 +14,16 @@
 //            one insert or update per row, left in the open transaction; rolled back after).
 //            Raw: one transaction with the same look-up and insert or update per row, rolled
 //            back.
+//   Dialog:  the preview and the write started by the dialog's own buttons, as the user starts
+//            them (the source chosen, German, "Add and replace items", screen texts only);
+//            reported beside Preview and Write (target: no more than 1.5 times them).
 //   Viewer:  SetItems, LoadForm, showing and the first paint of the result viewer on the
 //            100,000 selected rows (no raw side: the target is absolute, under 1 s).
+// Ours reports to the import/export dialog itself, shown on the platform of the run
+// (scripts/bench.sh runs it on an X server with a window manager and offscreen): its labels,
+// bars and results are in the timed part, as the user waits for them. Ours and raw take turns
+// at running first; the write's rollback is timed on neither side; every raw SQLite call is
+// checked.
 // Reported: ours_ms, raw_ms and ratio = ours / raw. Target: ratio <= 3 for preview and write.
 
 #include "bench_data.h"
@@ -25,20 +33,24 @@
 #include "core/itemdb.h"
 #include "exchange/formats/dbimport.h"
 #include "exchange/show_items.h"
+#include "exchange/translate_options.h"
 #include "platform/dao/dao.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/gui.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,24 +58,38 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Keeps what the dialog would show, as cheaply as a window's labels take it.
-class KeptProgress : public exchange::Progress {
-public:
-    void ShowProgress(int) override {}
-    void HideProgress() override {}
-    void SetMax(int, std::int64_t) override {}
-    void SetValue(int bar, std::int64_t value) override { values[size_t(bar)] = value; }
-    void SetLabel(int bar, const QString& caption) override { labels[size_t(bar)] = caption; }
-    std::array<std::int64_t, 2> values{};
-    std::array<QString, 2> labels;
-};
+using bench::Check;
 
-class KeptResults : public exchange::ImportResults {
-public:
-    void ShowResults(int items, int, int) override { count = items; }
-    void EnableImport(bool) override {}
-    int count = 0;
-};
+// The dialog in its database-import mode, loaded and shown as the main window opens it.
+std::unique_ptr<exchange::TranslateOptions> OpenDialog()
+{
+    auto dialog = std::make_unique<exchange::TranslateOptions>();
+    dialog->Tag = QStringLiteral("DBIMPORT");
+    dialog->LoadForm();
+    dialog->Show();
+    QApplication::processEvents();
+    return dialog;
+}
+
+// The rows the preview selected, as the dialog's results show them.
+int FoundItems(const exchange::TranslateOptions& dialog)
+{
+    return dialog.lblTO(6).Caption().toInt();
+}
+
+// Runs the two sides in the order of the turn and flips it.
+template <class Raw, class Ours>
+void Turns(bool& rawFirst, double& raw, double& ours, Raw rawSide, Ours oursSide)
+{
+    if (rawFirst) {
+        raw = rawSide();
+        ours = oursSide();
+    } else {
+        ours = oursSide();
+        raw = rawSide();
+    }
+    rawFirst = !rawFirst;
+}
 
 struct Setup {
     QTemporaryDir dir;
@@ -74,8 +100,8 @@ struct Setup {
 void Exec(const QString& path, const char* sql)
 {
     sqlite3* db = bench::OpenRawDatabase(path, true, false);
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK, sql);
+    Check(db, sqlite3_close(db), SQLITE_OK, "close");
 }
 
 Setup& Data()
@@ -130,41 +156,52 @@ double RawPreview(std::vector<Selected>& selected, bool oneReadTransaction)
     sqlite3* work = bench::OpenRawDatabase(Data().raw, false, true);
     sqlite3_stmt* walk = nullptr;
     sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(source,
-                       "SELECT rowid, Forms, Reference, German FROM ItemTable ORDER BY Reference COLLATE ZAV_UNICASE",
-                       -1, &walk, nullptr);
-    sqlite3_prepare_v2(work,
-                       "SELECT rowid, Forms, Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE "
-                       "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
-                       -1, &find, nullptr);
+    Check(source,
+          sqlite3_prepare_v2(source,
+                             "SELECT rowid, Forms, Reference, German FROM ItemTable ORDER BY Reference COLLATE ZAV_UNICASE",
+                             -1, &walk, nullptr),
+          SQLITE_OK, "prepare the walk");
+    Check(work,
+          sqlite3_prepare_v2(work,
+                             "SELECT rowid, Forms, Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE "
+                             "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
+                             -1, &find, nullptr),
+          SQLITE_OK, "prepare the look-up");
     selected.clear();
     if (oneReadTransaction)
-        sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr);
-    while (sqlite3_step(walk) == SQLITE_ROW) {
+        Check(work, sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "begin");
+    int rc;
+    while ((rc = sqlite3_step(walk)) == SQLITE_ROW) {
         const auto text = [&](int c) {
             return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(walk, c)), sqlite3_column_bytes(walk, c));
         };
         Selected row{text(2), text(1), text(3)};
         if (row.reference.isEmpty() || row.text.isEmpty())
             continue;
-        sqlite3_bind_text(find, 1, row.form.constData(), int(row.form.size()), SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC);
+        Check(work, sqlite3_bind_text(find, 1, row.form.constData(), int(row.form.size()), SQLITE_STATIC), SQLITE_OK,
+              "bind the form");
+        Check(work, sqlite3_bind_text(find, 2, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC),
+              SQLITE_OK, "bind the reference");
         bool add = true;
-        if (sqlite3_step(find) == SQLITE_ROW) {
+        const int found = sqlite3_step(find);
+        if (found == SQLITE_ROW) {
             const QByteArray destination(reinterpret_cast<const char*>(sqlite3_column_text(find, 4)),
                                          sqlite3_column_bytes(find, 4));
             add = destination != row.text;
+        } else {
+            Check(work, found, SQLITE_DONE, "look up");
         }
-        sqlite3_reset(find);
+        Check(work, sqlite3_reset(find), SQLITE_OK, "reset the look-up");
         if (add)
             selected.push_back(std::move(row));
     }
+    Check(source, rc, SQLITE_DONE, "walk the source");
     sqlite3_finalize(walk);
     sqlite3_finalize(find);
     if (oneReadTransaction)
-        sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(work);
-    sqlite3_close(source);
+        Check(work, sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "commit");
+    Check(work, sqlite3_close(work), SQLITE_OK, "close the work");
+    Check(source, sqlite3_close(source), SQLITE_OK, "close the source");
     return Seconds(start);
 }
 
@@ -173,40 +210,53 @@ double RawWrite(const std::vector<Selected>& selected)
 {
     sqlite3* db = bench::OpenRawDatabase(Data().raw, true, true);
     const auto start = Clock::now();
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    Check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK, "begin");
     sqlite3_stmt* find = nullptr;
     sqlite3_stmt* update = nullptr;
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT rowid, Forms, Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE "
-                       "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
-                       -1, &find, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO ItemTable (Reference, English, Forms, German) VALUES (?1, ?1, ?2, ?3)", -1,
-                       &insert, nullptr);
+    Check(db,
+          sqlite3_prepare_v2(db,
+                             "SELECT rowid, Forms, Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE "
+                             "NOCASE AND Reference = ?2 COLLATE NOCASE ORDER BY Reference COLLATE ZAV_UNICASE",
+                             -1, &find, nullptr),
+          SQLITE_OK, "prepare the look-up");
+    Check(db, sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr), SQLITE_OK,
+          "prepare the update");
+    Check(db,
+          sqlite3_prepare_v2(db, "INSERT INTO ItemTable (Reference, English, Forms, German) VALUES (?1, ?1, ?2, ?3)", -1,
+                             &insert, nullptr),
+          SQLITE_OK, "prepare the insert");
     for (const Selected& row : selected) {
-        sqlite3_bind_text(find, 1, row.form.constData(), int(row.form.size()), SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC);
-        if (sqlite3_step(find) == SQLITE_ROW) {
-            sqlite3_bind_text(update, 1, row.text.constData(), int(row.text.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0));
-            sqlite3_step(update);
-            sqlite3_reset(update);
+        Check(db, sqlite3_bind_text(find, 1, row.form.constData(), int(row.form.size()), SQLITE_STATIC), SQLITE_OK,
+              "bind the form");
+        Check(db, sqlite3_bind_text(find, 2, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC),
+              SQLITE_OK, "bind the reference");
+        const int found = sqlite3_step(find);
+        if (found == SQLITE_ROW) {
+            Check(db, sqlite3_bind_text(update, 1, row.text.constData(), int(row.text.size()), SQLITE_STATIC), SQLITE_OK,
+                  "bind the text");
+            Check(db, sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0)), SQLITE_OK, "bind the rowid");
+            Check(db, sqlite3_step(update), SQLITE_DONE, "update");
+            Check(db, sqlite3_reset(update), SQLITE_OK, "reset the update");
         } else {
-            sqlite3_bind_text(insert, 1, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC);
-            sqlite3_bind_text(insert, 2, row.form.constData(), int(row.form.size()), SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, row.text.constData(), int(row.text.size()), SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+            Check(db, found, SQLITE_DONE, "look up");
+            Check(db, sqlite3_bind_text(insert, 1, row.reference.constData(), int(row.reference.size()), SQLITE_STATIC),
+                  SQLITE_OK, "bind the reference");
+            Check(db, sqlite3_bind_text(insert, 2, row.form.constData(), int(row.form.size()), SQLITE_STATIC), SQLITE_OK,
+                  "bind the form");
+            Check(db, sqlite3_bind_text(insert, 3, row.text.constData(), int(row.text.size()), SQLITE_STATIC), SQLITE_OK,
+                  "bind the text");
+            Check(db, sqlite3_step(insert), SQLITE_DONE, "insert");
+            Check(db, sqlite3_reset(insert), SQLITE_OK, "reset the insert");
         }
-        sqlite3_reset(find);
+        Check(db, sqlite3_reset(find), SQLITE_OK, "reset the look-up");
     }
     sqlite3_finalize(find);
     sqlite3_finalize(update);
     sqlite3_finalize(insert);
     const double seconds = Seconds(start);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    Check(db, sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK, "rollback");
+    Check(db, sqlite3_close(db), SQLITE_OK, "close");
     return seconds;
 }
 
@@ -216,66 +266,106 @@ void Preview(benchmark::State& state)
 {
     bench::Ratios::Run run = ratios.Start(state, "Preview");
     Setup& s = Data();
-    KeptProgress progress;
-    KeptResults found;
+    auto dialog = OpenDialog();
     std::vector<Selected> raw;
     bool rawFirst = true;
     for (auto _ : state) {
         double r = 0, ours = 0;
-        const auto preview = [&] {
-            const auto start = Clock::now();
-            exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
-            return Seconds(start);
-        };
-        if (rawFirst) {
-            r = RawPreview(raw, false);
-            ours = preview();
-        } else {
-            ours = preview();
-            r = RawPreview(raw, false);
-        }
-        rawFirst = !rawFirst;
+        Turns(rawFirst, r, ours, [&] { return RawPreview(raw, false); },
+              [&] {
+                  const auto start = Clock::now();
+                  exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
+                  return Seconds(start);
+              });
         const double oneTransaction = RawPreview(raw, true);
         state.SetIterationTime(ours);
-        if (found.count != 100000 || raw.size() != 100000)
+        if (FoundItems(*dialog) != 100000 || raw.size() != 100000)
             state.SkipWithError("the preview did not select every row");
         run.Add(ours, r);
         run.AddPart("one read transaction", oneTransaction);
     }
+    dialog->Unload();
 }
 
 void Write(benchmark::State& state)
 {
     bench::Ratios::Run run = ratios.Start(state, "Write");
     Setup& s = Data();
-    KeptProgress progress;
-    KeptResults found;
+    auto dialog = OpenDialog();
     std::vector<Selected> raw;
     RawPreview(raw, true);
-    exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+    exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
     auto& workspace = platform::dao::Workspace::Default();
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double r = RawWrite(raw);
-        const auto start = Clock::now();
-        exchange::ImportDb(true, s.items, s.forms, s.infos, Choice(), progress, found);
-        const double ours = Seconds(start);
+        double r = 0, ours = 0;
+        Turns(rawFirst, r, ours, [&] { return RawWrite(raw); },
+              [&] {
+                  const auto start = Clock::now();
+                  exchange::ImportDb(true, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
+                  const double seconds = Seconds(start);
+                  if (dialog->lblTbar(0).Caption() != QLatin1String("Write: 100000 of 100000"))
+                      state.SkipWithError("the write step did not write every row");
+                  workspace.Rollback(); // the main window's No at closing; not timed, as on the raw side
+                  workspace.BeginTrans();
+                  return seconds;
+              });
         state.SetIterationTime(ours);
-        if (progress.labels[0] != QLatin1String("Write: 100000 of 100000"))
-            state.SkipWithError("the write step did not write every row");
-        workspace.Rollback(); // the main window's No at closing; not timed
-        workspace.BeginTrans();
         run.Add(ours, r);
     }
+    dialog->Unload();
 }
 
+// The preview and the write through the dialog's buttons.
+void Dialog(benchmark::State& state)
+{
+    bench::Ratios::Run preview = ratios.Start(state, "DialogPreview");
+    bench::Ratios::Run write = ratios.Start(state, "DialogWrite");
+    Setup& s = Data();
+    auto& g = core::g;
+    const auto keep = g.ItemMdbFile;
+    g.ItemMdbFile = {s.dir.path(), QStringLiteral("source.mdb")};
+    auto& workspace = platform::dao::Workspace::Default();
+    for (auto _ : state) {
+        auto dialog = OpenDialog();
+        for (int i = 0; i < dialog->cmbTO->ListCount(); ++i) {
+            if (dialog->cmbTO->List(i) == QLatin1String("German"))
+                dialog->cmbTO->SetListIndex(i);
+        }
+        dialog->chkTO(exchange::FormNames).SetValue(0);
+        dialog->chkTO(exchange::InfoTexts).SetValue(0);
+        dialog->optTO(3).SetValue(true);
+        QApplication::processEvents();
+        auto start = Clock::now();
+        dialog->Command(3).Press();
+        const double previewSeconds = Seconds(start);
+        if (FoundItems(*dialog) != 100000)
+            state.SkipWithError("the dialog's preview did not select every row");
+        start = Clock::now();
+        dialog->Command(4).Press();
+        const double writeSeconds = Seconds(start);
+        if (dialog->lblTbar(0).Caption() != QLatin1String("Write: 100000 of 100000"))
+            state.SkipWithError("the dialog's write did not write every row");
+        state.SetIterationTime(previewSeconds + writeSeconds);
+        workspace.Rollback(); // not timed
+        workspace.BeginTrans();
+        dialog->Unload();
+        preview.Add(previewSeconds, 0);
+        write.Add(writeSeconds, 0);
+    }
+    g.ItemMdbFile = keep;
+}
+
+// From the click that opens it to the grid painted: filled with the preview's rows, shown and
+// painted on the platform of the run (on an X server: once the window is exposed).
 void Viewer(benchmark::State& state)
 {
     bench::Ratios::Run run = ratios.Start(state, "Viewer");
     Setup& s = Data();
     if (s.items.Rows() != 100000) {
-        KeptProgress progress;
-        KeptResults found;
-        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+        auto dialog = OpenDialog();
+        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
+        dialog->Unload();
     }
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -283,8 +373,8 @@ void Viewer(benchmark::State& state)
         viewer.SetItems(QStringLiteral("ITEM"), s.items);
         viewer.LoadForm();
         viewer.Show();
-        QApplication::processEvents(); // the grid takes its rows and sizes, and paints
-        viewer.Refresh();
+        QApplication::processEvents(); // the grid takes its rows and sizes
+        platform::gui::PaintNow(viewer, 2000);
         const double ours = Seconds(start);
         state.SetIterationTime(ours);
         if (viewer.flxGrid.Rows() != 100001 || viewer.flxGrid.TextMatrix(100000, 0).isEmpty())
@@ -297,6 +387,7 @@ void Viewer(benchmark::State& state)
 
 BENCHMARK(Preview)->Name("DbImport/Preview/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Write)->Name("DbImport/Write/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Dialog)->Name("DbImport/ThroughTheDialog/100000rows")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Viewer)->Name("DbImport/OpenViewer/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -309,7 +400,9 @@ int main(int argc, char** argv)
     if (!bench::RunBenchmarks(argc, argv))
         return 1;
 
-    std::printf("\nSummary (against raw SQLite doing the same look-ups and writes, same run):\n");
+    std::printf("\nSummary on the %s platform, the dialog's progress in the timed part (against raw SQLite doing the "
+                "same look-ups and writes, same run):\n",
+                qPrintable(QGuiApplication::platformName()));
     for (const char* name : {"Preview", "Write"}) {
         const bench::Ratios::Sums* r = ratios.Find(name);
         if (!r)
@@ -319,6 +412,15 @@ int main(int argc, char** argv)
         if (const double one = r->PartMs("one read transaction"); one > 0)
             std::printf("           raw with one read transaction for all look-ups %8.1f ms: ours against it %.2f\n", one,
                         r->OursMs() / one);
+    }
+    for (const auto& [dialogName, benchName] : {std::pair{"DialogPreview", "Preview"}, std::pair{"DialogWrite", "Write"}}) {
+        const bench::Ratios::Sums* through = ratios.Find(dialogName);
+        const bench::Ratios::Sums* bench = ratios.Find(benchName);
+        if (!through || !bench || bench->OursMs() <= 0)
+            continue;
+        const double times = through->OursMs() / bench->OursMs();
+        std::printf("  %s through the dialog's buttons %8.1f ms: %.2f times the benchmark's  (target <= 1.5: %s)\n", benchName,
+                    through->OursMs(), times, times <= 1.5 ? "met" : "MISSED");
     }
     if (const bench::Ratios::Sums* r = ratios.Find("Viewer")) {
         const double ms = r->OursMs();

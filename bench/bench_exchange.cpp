@@ -8,6 +8,11 @@
 //                looked up by form and reference and updated, in one transaction rolled back.
 //   ExportCsv:   the CSV text format of English beside German; raw: the count, the same
 //                per-form queries, the same cells written with fwrite.
+// Ours reports its progress to the import/export dialog itself, shown on the platform the run
+// uses (scripts/bench.sh runs it on an X server with a window manager and offscreen): label
+// texts, bar values and the message loop after every row are in the timed part, as the user
+// waits for them. Ours and raw take turns at running first; the import's rollback is timed on
+// neither side. Every raw SQLite call is checked.
 // Reported: ours_ms, raw_ms and ratio = ours / raw. Target: each ratio <= 3.
 
 #include "bench_data.h"
@@ -16,6 +21,7 @@
 #include "core/itemdb.h"
 #include "core/main_window_host.h"
 #include "exchange/formats/formats.h"
+#include "exchange/translate_options.h"
 #include "platform/dao/dao.h"
 #include "platform/gui/gui.h"
 
@@ -23,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -63,6 +70,8 @@ struct Setup {
     Host host;
 };
 
+using bench::Check;
+
 Setup& Data()
 {
     static Setup* setup = [] {
@@ -86,6 +95,32 @@ Setup& Data()
     return *setup;
 }
 
+// The dialog in a mode, loaded and shown, as the main window opens it; its progress is what the
+// operation reports to.
+std::unique_ptr<exchange::TranslateOptions> OpenDialog(const QString& mode)
+{
+    auto dialog = std::make_unique<exchange::TranslateOptions>();
+    dialog->Tag = mode;
+    dialog->LoadForm();
+    dialog->Show();
+    QApplication::processEvents();
+    return dialog;
+}
+
+// Runs the two sides in the order of the turn and flips it.
+template <class Raw, class Ours>
+void Turns(bool& rawFirst, double& raw, double& ours, Raw rawSide, Ours oursSide)
+{
+    if (rawFirst) {
+        raw = rawSide();
+        ours = oursSide();
+    } else {
+        ours = oursSide();
+        raw = rawSide();
+    }
+    rawFirst = !rawFirst;
+}
+
 exchange::ExchangeChoice Choice(const QString& file, int option)
 {
     exchange::ExchangeChoice choice;
@@ -102,11 +137,14 @@ std::vector<std::string> RawForms(sqlite3* db)
 {
     std::vector<std::string> forms;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT Forms FROM FormTable ORDER BY Forms COLLATE ZAV_UNICASE, rowid", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    Check(db, sqlite3_prepare_v2(db, "SELECT Forms FROM FormTable ORDER BY Forms COLLATE ZAV_UNICASE, rowid", -1, &stmt, nullptr),
+          SQLITE_OK, "prepare the forms");
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         forms.emplace_back(text ? text : "");
     }
+    Check(db, rc, SQLITE_DONE, "walk the forms");
     sqlite3_finalize(stmt);
     return forms;
 }
@@ -116,33 +154,55 @@ void Put(std::FILE* out, const char* text, int bytes)
     std::fwrite(text, 1, size_t(bytes), out);
 }
 
+std::FILE* OpenFile(const QString& file, const char* mode)
+{
+    std::FILE* f = std::fopen(QFile::encodeName(file).constData(), mode);
+    if (!f) {
+        std::perror("raw file");
+        std::abort();
+    }
+    return f;
+}
+
+void CloseFile(std::FILE* f)
+{
+    if (std::ferror(f) || std::fclose(f) != 0) {
+        std::perror("raw file");
+        std::abort();
+    }
+}
+
 // The raw side of the ASCII export: count and walk each form's screen texts, write the lines.
 double RawExportAscii(const QString& file)
 {
     const auto start = Clock::now();
     sqlite3* db = bench::OpenRawDatabase(Data().work, false, true);
-    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
+    std::FILE* out = OpenFile(file, "wb");
     for (int i = 0; i < 34; ++i)
         std::fputs("head line of the file\r\n", out);
     sqlite3_stmt* count = nullptr;
     sqlite3_stmt* walk = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE", -1, &count, nullptr);
-    sqlite3_prepare_v2(db,
-                       "SELECT Reference, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE "
-                       "ORDER BY Reference COLLATE ZAV_UNICASE, rowid",
-                       -1, &walk, nullptr);
+    Check(db, sqlite3_prepare_v2(db, "SELECT count(*) FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE", -1, &count, nullptr),
+          SQLITE_OK, "prepare the count");
+    Check(db,
+          sqlite3_prepare_v2(db,
+                             "SELECT Reference, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE "
+                             "ORDER BY Reference COLLATE ZAV_UNICASE, rowid",
+                             -1, &walk, nullptr),
+          SQLITE_OK, "prepare the walk");
     const std::vector<std::string> forms = RawForms(db);
     long long rows = 0;
     for (const std::string& form : forms) {
-        sqlite3_bind_text(count, 1, form.c_str(), int(form.size()), SQLITE_STATIC);
-        if (sqlite3_step(count) == SQLITE_ROW)
-            rows += sqlite3_column_int(count, 0);
-        sqlite3_reset(count);
+        Check(db, sqlite3_bind_text(count, 1, form.c_str(), int(form.size()), SQLITE_STATIC), SQLITE_OK, "bind the count");
+        Check(db, sqlite3_step(count), SQLITE_ROW, "count a form");
+        rows += sqlite3_column_int(count, 0);
+        Check(db, sqlite3_reset(count), SQLITE_OK, "reset the count");
     }
     for (const std::string& form : forms) {
-        sqlite3_bind_text(walk, 1, form.c_str(), int(form.size()), SQLITE_STATIC);
+        Check(db, sqlite3_bind_text(walk, 1, form.c_str(), int(form.size()), SQLITE_STATIC), SQLITE_OK, "bind the walk");
         bool head = false;
-        while (sqlite3_step(walk) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(walk)) == SQLITE_ROW) {
             if (!head) {
                 std::fputs("\r\n~~[", out);
                 Put(out, form.c_str(), int(form.size()));
@@ -159,30 +219,37 @@ double RawExportAscii(const QString& file)
                 Put(out, reinterpret_cast<const char*>(sqlite3_column_text(walk, 1)), bytes);
             std::fputs("\r\n\r\n", out);
         }
-        sqlite3_reset(walk);
+        Check(db, rc, SQLITE_DONE, "walk a form");
+        Check(db, sqlite3_reset(walk), SQLITE_OK, "reset the walk");
     }
     sqlite3_finalize(count);
     sqlite3_finalize(walk);
-    std::fclose(out);
-    sqlite3_close(db);
+    CloseFile(out);
+    Check(db, sqlite3_close(db), SQLITE_OK, "close");
     benchmark::DoNotOptimize(rows);
     return Seconds(start);
 }
 
-// The raw side of the import: read the lines, look each screen text up and update it.
+// The raw side of the import: read the lines, look each screen text up and update it. The
+// rollback afterwards is not timed, as on our side.
 double RawImportAscii(const QString& file)
 {
     const auto start = Clock::now();
     sqlite3* db = bench::OpenRawDatabase(Data().work, true, false);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    Check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK, "begin");
     sqlite3_stmt* find = nullptr;
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE AND Reference = ?2 COLLATE NOCASE",
-                       -1, &find, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr);
-    std::FILE* in = std::fopen(QFile::encodeName(file).constData(), "rb");
+    Check(db,
+          sqlite3_prepare_v2(db,
+                             "SELECT rowid, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE AND Reference = ?2 COLLATE NOCASE",
+                             -1, &find, nullptr),
+          SQLITE_OK, "prepare the look-up");
+    Check(db, sqlite3_prepare_v2(db, "UPDATE ItemTable SET German = ?1 WHERE rowid = ?2", -1, &update, nullptr), SQLITE_OK,
+          "prepare the update");
+    std::FILE* in = OpenFile(file, "rb");
     std::string form, reference;
     bool value = false;
+    long long updated = 0;
     char line[4096];
     while (std::fgets(line, sizeof line, in)) {
         size_t n = std::strlen(line);
@@ -197,23 +264,31 @@ double RawImportAscii(const QString& file)
             value = false;
             if (std::strcmp(line, "~") == 0)
                 continue;
-            sqlite3_bind_text(find, 1, form.c_str(), int(form.size()), SQLITE_STATIC);
-            sqlite3_bind_text(find, 2, reference.c_str(), int(reference.size()), SQLITE_STATIC);
-            if (sqlite3_step(find) == SQLITE_ROW) {
-                sqlite3_bind_text(update, 1, line, int(n), SQLITE_STATIC);
-                sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0));
-                sqlite3_step(update);
-                sqlite3_reset(update);
+            Check(db, sqlite3_bind_text(find, 1, form.c_str(), int(form.size()), SQLITE_STATIC), SQLITE_OK, "bind the form");
+            Check(db, sqlite3_bind_text(find, 2, reference.c_str(), int(reference.size()), SQLITE_STATIC), SQLITE_OK,
+                  "bind the reference");
+            const int rc = sqlite3_step(find);
+            if (rc == SQLITE_ROW) {
+                Check(db, sqlite3_bind_text(update, 1, line, int(n), SQLITE_STATIC), SQLITE_OK, "bind the text");
+                Check(db, sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0)), SQLITE_OK, "bind the rowid");
+                Check(db, sqlite3_step(update), SQLITE_DONE, "update");
+                Check(db, sqlite3_reset(update), SQLITE_OK, "reset the update");
+                ++updated;
+            } else {
+                Check(db, rc, SQLITE_DONE, "look up");
             }
-            sqlite3_reset(find);
+            Check(db, sqlite3_reset(find), SQLITE_OK, "reset the look-up");
         }
     }
-    std::fclose(in);
+    CloseFile(in);
     sqlite3_finalize(find);
     sqlite3_finalize(update);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return Seconds(start);
+    const double seconds = Seconds(start);
+    if (updated < 90000)
+        bench::Fail(db, "the raw import found too few screen texts");
+    Check(db, sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK, "rollback");
+    Check(db, sqlite3_close(db), SQLITE_OK, "close");
+    return seconds;
 }
 
 // The raw side of the CSV text export: the count, the per-form walk, the cells.
@@ -223,17 +298,19 @@ double RawExportCsv(const QString& file)
     sqlite3* db = bench::OpenRawDatabase(Data().work, false, true);
     long long total = 0;
     sqlite3_stmt* count = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM ItemTable", -1, &count, nullptr);
-    if (sqlite3_step(count) == SQLITE_ROW)
-        total = sqlite3_column_int64(count, 0);
+    Check(db, sqlite3_prepare_v2(db, "SELECT count(*) FROM ItemTable", -1, &count, nullptr), SQLITE_OK, "prepare the count");
+    Check(db, sqlite3_step(count), SQLITE_ROW, "count");
+    total = sqlite3_column_int64(count, 0);
     sqlite3_finalize(count);
     std::vector<std::string> table;
     table.reserve(size_t(total));
     sqlite3_stmt* walk = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE "
-                       "ORDER BY Reference COLLATE ZAV_UNICASE, rowid",
-                       -1, &walk, nullptr);
+    Check(db,
+          sqlite3_prepare_v2(db,
+                             "SELECT Reference, English, German FROM ItemTable WHERE Forms = ?1 COLLATE NOCASE "
+                             "ORDER BY Reference COLLATE ZAV_UNICASE, rowid",
+                             -1, &walk, nullptr),
+          SQLITE_OK, "prepare the walk");
     auto cell = [](std::string& row, const unsigned char* text, int bytes) {
         const char* t = reinterpret_cast<const char*>(text);
         const bool quote = bytes > 0 && std::strpbrk(t, ",\";\n") != nullptr;
@@ -243,8 +320,9 @@ double RawExportCsv(const QString& file)
         row += quote ? "\"; " : ";";
     };
     for (const std::string& form : RawForms(db)) {
-        sqlite3_bind_text(walk, 1, form.c_str(), int(form.size()), SQLITE_STATIC);
-        while (sqlite3_step(walk) == SQLITE_ROW) {
+        Check(db, sqlite3_bind_text(walk, 1, form.c_str(), int(form.size()), SQLITE_STATIC), SQLITE_OK, "bind the walk");
+        int rc;
+        while ((rc = sqlite3_step(walk)) == SQLITE_ROW) {
             std::string row;
             cell(row, reinterpret_cast<const unsigned char*>(form.c_str()), int(form.size()));
             for (int c = 0; c < 3; ++c)
@@ -252,15 +330,16 @@ double RawExportCsv(const QString& file)
             row += "\r\n";
             table.push_back(std::move(row));
         }
-        sqlite3_reset(walk);
+        Check(db, rc, SQLITE_DONE, "walk a form");
+        Check(db, sqlite3_reset(walk), SQLITE_OK, "reset the walk");
     }
     sqlite3_finalize(walk);
-    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
+    std::FILE* out = OpenFile(file, "wb");
     std::fputs("head\r\n\r\nhead\r\n\r\nFORM; REFERENCE; English; German\r\n", out);
     for (const std::string& row : table)
         std::fwrite(row.data(), 1, row.size(), out);
-    std::fclose(out);
-    sqlite3_close(db);
+    CloseFile(out);
+    Check(db, sqlite3_close(db), SQLITE_OK, "close");
     return Seconds(start);
 }
 
@@ -268,58 +347,77 @@ void ExportAscii(benchmark::State& state)
 {
     bench::Ratios::Run run = ratios.Start(state, "ExportAscii");
     Setup& s = Data();
-    exchange::NoProgress progress;
+    auto dialog = OpenDialog(QStringLiteral("EXPORT"));
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double raw = RawExportAscii(s.rawOut);
-        const auto start = Clock::now();
-        const exchange::Outcome outcome = exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress);
-        const double ours = Seconds(start);
+        double raw = 0, ours = 0;
+        exchange::Outcome outcome;
+        Turns(rawFirst, raw, ours, [&] { return RawExportAscii(s.rawOut); },
+              [&] {
+                  const auto start = Clock::now();
+                  outcome = exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), *dialog);
+                  return Seconds(start);
+              });
         state.SetIterationTime(ours);
         if (!outcome.Ok() || QFile(s.ascii).size() < 100000 * 10)
             state.SkipWithError("the export did not write the file");
         run.Add(ours, raw);
     }
+    dialog->Unload();
 }
 
 void ImportAscii(benchmark::State& state)
 {
     bench::Ratios::Run run = ratios.Start(state, "ImportAscii");
     Setup& s = Data();
-    exchange::NoProgress progress;
+    auto dialog = OpenDialog(QStringLiteral("IMPORT"));
     if (!QFile::exists(s.ascii))
-        exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress);
+        exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), *dialog);
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double raw = RawImportAscii(s.ascii);
-        auto choice = Choice(s.ascii, 3);
+        double raw = 0, ours = 0;
+        exchange::Outcome outcome;
         exchange::Counts counts;
-        const auto start = Clock::now();
-        const exchange::Outcome outcome = exchange::Import(counts, choice, progress);
-        const double ours = Seconds(start);
+        Turns(rawFirst, raw, ours, [&] { return RawImportAscii(s.ascii); },
+              [&] {
+                  auto choice = Choice(s.ascii, 3);
+                  const auto start = Clock::now();
+                  outcome = exchange::Import(counts, choice, *dialog);
+                  const double seconds = Seconds(start);
+                  platform::dao::Workspace::Default().Rollback();
+                  platform::dao::Workspace::Default().BeginTrans();
+                  return seconds;
+              });
         state.SetIterationTime(ours);
-        platform::dao::Workspace::Default().Rollback();
-        platform::dao::Workspace::Default().BeginTrans();
         if (!outcome.Ok() || counts.Items < 90000)
             state.SkipWithError("the import did not store the screen texts");
         run.Add(ours, raw);
     }
+    dialog->Unload();
 }
 
 void ExportCsv(benchmark::State& state)
 {
     bench::Ratios::Run run = ratios.Start(state, "ExportCsv");
     Setup& s = Data();
-    exchange::NoProgress progress;
+    auto dialog = OpenDialog(QStringLiteral("EXPORT"));
+    bool rawFirst = true;
     for (auto _ : state) {
-        const double raw = RawExportCsv(s.rawOut);
+        double raw = 0, ours = 0;
+        exchange::Outcome outcome;
         int count = 0;
-        const auto start = Clock::now();
-        const exchange::Outcome outcome = exchange::ExportCSV(count, s.csv, Choice(s.csv, 2), progress);
-        const double ours = Seconds(start);
+        Turns(rawFirst, raw, ours, [&] { return RawExportCsv(s.rawOut); },
+              [&] {
+                  const auto start = Clock::now();
+                  outcome = exchange::ExportCSV(count, s.csv, Choice(s.csv, 2), *dialog);
+                  return Seconds(start);
+              });
         state.SetIterationTime(ours);
         if (!outcome.Ok() || count < 90000)
             state.SkipWithError("the export did not write the rows");
         run.Add(ours, raw);
     }
+    dialog->Unload();
 }
 
 BENCHMARK(ExportAscii)->Name("Exchange/ExportAscii/100000rows")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -336,7 +434,9 @@ int main(int argc, char** argv)
     if (!bench::RunBenchmarks(argc, argv))
         return 1;
 
-    std::printf("\nSummary (against raw SQLite and plain C I/O doing the same work, same run):\n");
+    std::printf("\nSummary on the %s platform, the dialog's progress in the timed part (against raw SQLite and plain C "
+                "I/O doing the same work, same run):\n",
+                qPrintable(QGuiApplication::platformName()));
     for (const char* name : {"ExportAscii", "ImportAscii", "ExportCsv"}) {
         const bench::Ratios::Sums* r = ratios.Find(name);
         if (!r)

@@ -206,41 +206,40 @@ void ShowItems::ResizeFlxGrid()
     const bool item = ListKind == QLatin1String("ITEM");
     resume([&] {
         // Within one fitting each distinct text is measured once (form keys and references
-        // repeat over many rows). A text is as tall as its lines: TextHeight gives every line
-        // the height of the font's line.
-        QHash<QString, double> widths;
-        const auto width = [&](const QString& text) {
-            if (text.isEmpty())
-                return 0.0;
-            auto found = widths.constFind(text);
-            if (found == widths.constEnd())
-                found = widths.insert(text, TextWidth(text));
-            return found.value();
-        };
+        // repeat over many rows), in a font set up once, the many texts of a column on several
+        // threads. A text is as tall as its lines: TextHeight gives every line the height of
+        // the font's line.
+        const TextMeasure measure(*this);
         const double lineHeight = TextHeight(QString());
         const auto height = [&](const QString& text) { return LineCount(text) * lineHeight; };
 
         for (int c = 1; c <= fields; ++c) {
-            double widest = 0;
             // An item's form is shown after its row number ("12 Main"): measured so, or the
             // word wrap would push the form onto a second line that the row does not show.
             // Figures are all of one width in the fonts of a desktop, so one row per form and
             // count of digits is measured.
             const bool numbered = item && c == 2;
             QSet<QString> measured;
+            QStringList texts;
             for (int r = 1; r <= rows; ++r) {
                 const QString& text = ListData(c, r);
-                if (!numbered || text.isEmpty()) {
-                    widest = std::max(widest, width(text));
+                if (text.isEmpty())
+                    continue;
+                if (!numbered) {
+                    if (!measured.contains(text)) {
+                        measured.insert(text);
+                        texts << text;
+                    }
                     continue;
                 }
                 const QString number = QString::number(r);
                 const QString key = QString::number(number.size()) + QLatin1Char(' ') + text;
                 if (!measured.contains(key)) {
                     measured.insert(key);
-                    widest = std::max(widest, TextWidth(number + QLatin1Char(' ') + text));
+                    texts << number + QLatin1Char(' ') + text;
                 }
             }
+            const double widest = measure.Widest(texts);
             if (widest > 0) {
                 const int col = !item ? c - 1 : c == 1 ? 1 : c == 2 ? 0 : c - 1;
                 flxGrid.SetColWidth(col, widest + 100);

@@ -136,15 +136,18 @@ void TranslateOptions::SetValue(int bar, std::int64_t value)
     p.SetValue(Clamp(p, value));
 }
 
+// The caption is exact at once; its repaint, asked for after every row, is gated like the bar's.
 void TranslateOptions::SetLabel(int bar, const QString& caption)
 {
     lblTbar(bar).SetCaption(caption);
-    lblTbar(bar).Refresh();
+    lblTbar(bar).PacedRefresh();
 }
 
+// Asked for after every row: the pass runs when the shared gate opens, often enough for the
+// close box and Cancel to stop the operation at once.
 void TranslateOptions::DoEvents()
 {
-    platform::gui::DoEvents();
+    platform::gui::PacedDoEvents();
 }
 
 void TranslateOptions::EnableImport(bool enabled)

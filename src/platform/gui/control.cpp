@@ -71,6 +71,7 @@ void Control::ApplyGeometry()
 void Control::SetLeft(double v)
 {
     CheckFinite(v);
+    SettleSize();
     left_ = v;
     ApplyGeometry();
 }
@@ -78,6 +79,7 @@ void Control::SetLeft(double v)
 void Control::SetTop(double v)
 {
     CheckFinite(v);
+    SettleSize();
     top_ = v;
     ApplyGeometry();
 }
@@ -85,6 +87,7 @@ void Control::SetTop(double v)
 void Control::SetWidth(double v)
 {
     CheckSize(v);
+    SettleSize();
     width_ = v;
     ApplyGeometry();
 }
@@ -92,6 +95,7 @@ void Control::SetWidth(double v)
 void Control::SetHeight(double v)
 {
     CheckSize(v);
+    SettleSize();
     height_ = v;
     ApplyGeometry();
 }
@@ -102,6 +106,7 @@ void Control::Move(double left, double top, double width, double height)
     CheckFinite(top);
     CheckSize(width);
     CheckSize(height);
+    SettleSize();
     left_ = left;
     top_ = top;
     width_ = width;
@@ -214,6 +219,13 @@ void Control::Refresh()
     Sync();
     if (widget_)
         widget_->repaint();
+}
+
+void Control::PacedRefresh()
+{
+    // In between, the change has scheduled its own repaint for the message loop.
+    if (repaint_.Due())
+        Refresh();
 }
 
 void Control::ZOrderTop()

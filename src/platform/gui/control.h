@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "platform/gui/constants.h"
+#include "platform/gui/pacing.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -37,8 +38,16 @@ public:
 
     double Left() const { return left_; }
     double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
+    double Width() const
+    {
+        SettleSize();
+        return width_;
+    }
+    double Height() const
+    {
+        SettleSize();
+        return height_;
+    }
     // A negative width or height throws platform::Error (the layout skips such a step).
     void SetLeft(double v);
     void SetTop(double v);
@@ -72,6 +81,10 @@ public:
     bool HasFocus() const;
     // Repaints at once.
     void Refresh();
+    // For what a long operation shows after every row: repaints at once when kRepaintInterval
+    // ms have passed since the last such repaint; otherwise the change waits for the next pass
+    // of the message loop, which paints it.
+    void PacedRefresh();
     // Brings the control above its siblings.
     void ZOrderTop();
 
@@ -99,6 +112,16 @@ protected:
     virtual void GeometryChanged() {}
     // Brings the widget up to date with the stand-in before it is painted or queried.
     virtual void Sync() {}
+    // A control whose size follows its content (an AutoSize label) may take its new size once
+    // per pass of the message loop instead of at every change; reading or setting the
+    // geometry takes it at once, so the properties are always exact.
+    void SettleSize() const
+    {
+        if (sizePending_)
+            const_cast<Control*>(this)->TakeSize();
+    }
+    virtual void TakeSize() { sizePending_ = false; }
+    bool sizePending_ = false;
     virtual void ApplyColors();
     virtual void ApplyFont();
     // Routes the events of an inner widget (a viewport, an edit field) to this control.
@@ -130,6 +153,7 @@ protected:
 private:
     bool mousePressed_ = false;
     bool suppressClick_ = false;
+    Pacer repaint_{kRepaintInterval};
 
     friend class Form;
     friend class Container;

@@ -35,9 +35,13 @@ public:
 
 protected:
     void ApplyFont() override;
+    void Sync() override;
+    void TakeSize() override;
 
 private:
     void Fit();
+    void ShowLater();
+    bool textPending_ = false;
     QString caption_;
     bool autoSize_ = false;
     int alignment_ = vbLeftJustify;

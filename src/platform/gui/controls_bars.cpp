@@ -1,8 +1,8 @@
 // Status bars and progress bars.
 
 #include "platform/gui/gui_internal.h"
+#include "platform/gui/pacing.h"
 
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -210,15 +210,10 @@ namespace {
 // and leaves the repaint to the event loop, which runs as soon as the operation ends.
 class ProgressBarWidget : public QProgressBar {
 public:
-    static constexpr qint64 kRepaintInterval = 50; // ms
-
-    ProgressBarWidget() { sinceRepaint_.start(); }
-
     void Show(int value)
     {
-        if (sinceRepaint_.elapsed() >= kRepaintInterval) {
+        if (repaint_.Due()) {
             setValue(value);
-            sinceRepaint_.restart();
             return;
         }
         setUpdatesEnabled(false);
@@ -227,7 +222,7 @@ public:
     }
 
 private:
-    QElapsedTimer sinceRepaint_;
+    Pacer repaint_{kRepaintInterval};
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QValidator>
@@ -101,9 +102,10 @@ void Label::SetCaption(const QString& caption)
     if (caption == caption_)
         return;
     caption_ = caption;
-    if (auto* label = static_cast<QLabel*>(widget_.data()))
-        label->setText(caption);
-    Fit();
+    // A caption set after every row of a long operation would be laid out and measured at
+    // every row: the widget takes the caption and its size once per pass of the message loop,
+    // or at once when something asks for them (the geometry, a repaint).
+    ShowLater();
     if (Change)
         Change();
 }
@@ -156,10 +158,40 @@ void Label::ApplyFont()
     Fit();
 }
 
+void Label::ShowLater()
+{
+    if (!widget_) {
+        Fit();
+        return;
+    }
+    textPending_ = true;
+    if (sizePending_)
+        return;
+    sizePending_ = true;
+    QMetaObject::invokeMethod(widget_.data(), [this] { SettleSize(); }, Qt::QueuedConnection);
+}
+
+void Label::TakeSize()
+{
+    sizePending_ = false;
+    if (textPending_) {
+        textPending_ = false;
+        if (auto* label = static_cast<QLabel*>(widget_.data()))
+            label->setText(caption_);
+    }
+    Fit();
+}
+
+void Label::Sync()
+{
+    SettleSize();
+}
+
 // AutoSize: the label takes the size of its caption in its font; with word wrap it keeps
 // its width and takes the height of the wrapped lines.
 void Label::Fit()
 {
+    sizePending_ = false;
     auto* label = static_cast<QLabel*>(widget_.data());
     if (!autoSize_ || !label)
         return;

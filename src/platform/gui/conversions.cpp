@@ -148,7 +148,11 @@ QFont ToQFont(const FontSpec& spec)
 
 QSize MeasureText(const QFont& font, const QString& text)
 {
-    const QFontMetrics metrics(font);
+    return MeasureText(QFontMetrics(font), text);
+}
+
+QSize MeasureText(const QFontMetrics& metrics, const QString& text)
+{
     int width = 0;
     int lines = 0;
     qsizetype start = 0;

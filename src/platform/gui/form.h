@@ -4,8 +4,10 @@
 
 #include "platform/gui/control.h"
 
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -160,6 +162,24 @@ private:
     friend class ControlEventFilter;
     friend class MenuItem;
     friend struct Internal;
+};
+
+// Measures many texts in a form's font, each as the form's TextWidth does, with the font set
+// up once instead of for every text (fitting a grid's columns measures thousands).
+class TextMeasure {
+public:
+    explicit TextMeasure(const Form& form);
+    double Width(const QString& text) const; // twips
+    // The widest of the texts, in twips (0 for none). Many texts are measured on several
+    // threads, each with a font of its own, as Qt allows outside the GUI thread.
+    double Widest(const QStringList& texts) const;
+
+private:
+    QFontMetrics metrics_;
+    // What a thread needs to set up a font of its own, taken in the GUI thread.
+    QString family_;
+    double pointSize_;
+    bool bold_, italic_;
 };
 
 // The screen and the application.

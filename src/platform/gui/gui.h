@@ -38,6 +38,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/form.h"
 #include "platform/gui/grid.h"
+#include "platform/gui/pacing.h"
 #include "platform/gui/prompter.h"
 
 #include <QColor>

@@ -5,6 +5,7 @@
 #include "platform/gui/gui.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRect>
@@ -56,6 +57,7 @@ QFont ToQFont(const FontSpec& spec);
 // The widest line and the height of all lines of a text, in pixels; "\r\n", "\r" and "\n"
 // break lines, and the empty text is one line of width 0.
 QSize MeasureText(const QFont& font, const QString& text);
+QSize MeasureText(const QFontMetrics& metrics, const QString& text);
 
 // --- Events -----------------------------------------------------------------------------
 

@@ -274,6 +274,8 @@ TEST(LabelLook, AlignmentBorderTransparencyAndPlainText)
     auto* widget = qobject_cast<QLabel*>(label.Widget());
     ASSERT_TRUE(widget);
     label.SetCaption("<b>>>> deleted <<<</b>");
+    EXPECT_EQ(label.Caption(), "<b>>>> deleted <<<</b>");
+    QCoreApplication::processEvents(); // the widget takes the caption at the next pass of the loop
     EXPECT_EQ(widget->text(), "<b>>>> deleted <<<</b>");
     EXPECT_EQ(widget->textFormat(), Qt::PlainText);
     label.SetAlignment(vbCenter);
