@@ -374,14 +374,17 @@ double Form::Height() const
     return impl_->height.Read(impl_->OuterSize().height());
 }
 
+// Moving an edge keeps the size as it was asked for: read before the window manager has
+// framed the window, the outer size is the inner one, and pinning it made a dialog placed
+// at a stored position lose its frame's size from its inner size once the frame came.
 void Form::SetLeft(double v)
 {
-    Move(v, Top(), Width(), Height());
+    MoveTo(v, Top());
 }
 
 void Form::SetTop(double v)
 {
-    Move(Left(), v, Width(), Height());
+    MoveTo(Left(), v);
 }
 
 void Form::SetWidth(double v)
