@@ -241,10 +241,14 @@ void ShowItems::ResizeFlxGrid()
                     widest = std::max(widest, TextWidth(number + QLatin1Char(' ') + text));
                 }
             }
-            if (widest > 0) {
-                const int col = !item ? c - 1 : c == 1 ? 1 : c == 2 ? 0 : c - 1;
-                flxGrid.SetColWidth(col, widest + 100);
-            }
+            const int col = !item ? c - 1 : c == 1 ? 1 : c == 2 ? 0 : c - 1;
+            // The heading reads whole too: short references or forms cut "Reference" and
+            // "Form" in a column fitted to them alone.
+            const double heading = width(flxGrid.TextMatrix(0, col));
+            if (widest > 0)
+                flxGrid.SetColWidth(col, std::max(widest, heading) + 100);
+            else if (heading > 0 && flxGrid.ColWidth(col) < heading + 100)
+                flxGrid.SetColWidth(col, heading + 100);
         }
         for (int r = 1; r <= rows; ++r) {
             double tallest = 0;
