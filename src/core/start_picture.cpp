@@ -89,9 +89,10 @@ QPixmap StartPicture()
     bubble(QRectF(22, 28, 86, 38), QColor(0x3f, 0x8e, 0xd8), true);
     bubble(QRectF(104, 334, 86, 38), QColor(0x4f, 0xa8, 0x6e), false);
 
-    // A thin frame.
+    // A thin dark frame: the last maker line reaches the bottom edge, and its light letters
+    // vanished on a light one.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0xe0, 0xec, 0xf8), 2));
+    p.setPen(QPen(QColor(0x0c, 0x1e, 0x3c), 2));
     p.drawRect(QRectF(1, 1, width - 2, height - 2));
     p.end();
 

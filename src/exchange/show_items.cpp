@@ -240,10 +240,15 @@ void ShowItems::ResizeFlxGrid()
                 }
             }
             const double widest = measure.Widest(texts);
-            if (widest > 0) {
-                const int col = !item ? c - 1 : c == 1 ? 1 : c == 2 ? 0 : c - 1;
-                flxGrid.SetColWidth(col, widest + 100);
-            }
+            const int col = !item ? c - 1 : c == 1 ? 1 : c == 2 ? 0 : c - 1;
+            // The heading reads whole too: short references or forms cut "Reference" and
+            // "Form" in a column fitted to them alone.
+            const QString title = flxGrid.TextMatrix(0, col);
+            const double heading = title.isEmpty() ? 0.0 : measure.Width(title);
+            if (widest > 0)
+                flxGrid.SetColWidth(col, std::max(widest, heading) + 100);
+            else if (heading > 0 && flxGrid.ColWidth(col) < heading + 100)
+                flxGrid.SetColWidth(col, heading + 100);
         }
         for (int r = 1; r <= rows; ++r) {
             double tallest = 0;

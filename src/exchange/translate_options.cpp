@@ -226,6 +226,14 @@ void TranslateOptions::CreateControls()
     label(results, 5, 4635, 1215, 90, 195, "0", 22, Right | Sized);
     label(results, 6, 4635, 1575, 90, 195, "0", 23, Right | Sized);
     label(results, 7, 4635, 1935, 90, 195, "0", 24, Right | Sized);
+    // A count grows to the left: its right edge stays where it was placed, clear of the View
+    // button beside it, so that a count of seven digits reads whole.
+    for (int i = 5; i <= 7; ++i) {
+        Label& count = *lblTO_[size_t(i)];
+        constexpr double right = 4635 + 90;
+        count.Change = [&count] { count.SetLeft(right - count.Width()); };
+        count.Change();
+    }
     button(results, 6, 4950, 1170, 1095, "View", 31);
     button(results, 7, 4950, 1530, 1095, "View", 32);
     button(results, 8, 4950, 1890, 1095, "View", 33);

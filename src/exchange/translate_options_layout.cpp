@@ -20,6 +20,45 @@ QString Text(const char* key)
     return core::GetText(QString::fromLatin1(key));
 }
 
+// The file caption's place: right-aligned before the file box.
+constexpr double CaptionLeft = 180, CaptionTop = 375, CaptionWidth = 1620, CaptionHeight = 225;
+
+// A caption too long for its one line ("Datenbankdatei der Einträge:") takes two lines of the
+// same width, centred on the file box, which leaves room above and below it; one that two
+// lines cannot hold either shows its end (the words next to the box) after "...", whole in
+// its tool tip. The other controls keep their places.
+void FitFileCaption(Label& caption, const Label& fileBox)
+{
+    const QString text = caption.Caption();
+    caption.SetAutoSize(false);
+    caption.SetWordWrap(false);
+    caption.SetToolTipText(QString());
+    caption.Move(CaptionLeft, CaptionTop, CaptionWidth, CaptionHeight);
+    if (caption.TextWidth(text) <= CaptionWidth)
+        return;
+    const double line = caption.TextHeight(QString());
+    bool wordsFit = true;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        wordsFit = wordsFit && caption.TextWidth(word) <= CaptionWidth;
+    if (wordsFit) {
+        caption.SetWordWrap(true);
+        caption.SetAutoSize(true); // keeps the width, takes the height of the wrapped lines
+        if (caption.Height() < 3 * line) { // two lines at most
+            caption.SetTop(fileBox.Top() + (fileBox.Height() - caption.Height()) / 2);
+            return;
+        }
+        caption.SetAutoSize(false);
+        caption.SetWordWrap(false);
+        caption.Move(CaptionLeft, CaptionTop, CaptionWidth, CaptionHeight);
+    }
+    const QString dots = QStringLiteral("...");
+    QString shown = text;
+    while (!shown.isEmpty() && caption.TextWidth(dots + shown) > CaptionWidth)
+        shown.remove(0, 1);
+    caption.SetCaption(dots + shown);
+    caption.SetToolTipText(text);
+}
+
 } // namespace
 
 QString TranslateOptions::FileName() const
@@ -91,6 +130,7 @@ void TranslateOptions::Items()
     Command(6).SetCaption(Text("View"));
     Command(7).SetCaption(Command(6).Caption());
     Command(8).SetCaption(Command(7).Caption());
+    FitFileCaption(lblTO(0), *txtTO);
 }
 
 void TranslateOptions::ShowFile(const QString& file)

@@ -5,8 +5,10 @@
 #include "support/gui_driver.h"
 #include "support/itemdb_fixture.h"
 
+#include <QImage>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -134,6 +136,32 @@ TEST_F(StartFormTest, LaysOutTheLabelsFromTheWindowsSize)
         EXPECT_DOUBLE_EQ(line.Left() + line.Width() / 2, (W - L0) / 2 + L0);
     }
     EXPECT_GT(form.lblZAV(0).Top(), form.lblMovra(4).Top());
+}
+
+// The maker lines are light texts on the picture, the last one down to the window's bottom
+// edge: the picture under every row of them must be dark enough for their letters (the
+// descenders of "www.example.com" included) to read.
+TEST_F(StartFormTest, ThePictureUnderTheMakerLinesContrastsWithThemToTheirLastRow)
+{
+    StartForm& form = Shown();
+    const auto luminance = [](QColor c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+    const double text = luminance(ResolveColor(vbHighlightText));
+    std::vector<QRect> lines;
+    for (int i = 0; i < 4; ++i) {
+        lines.push_back(form.lblZAV(i).Widget()->geometry());
+        form.lblZAV(i).SetVisible(false);
+    }
+    const QImage picture = testsupport::Grab(form);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QRect r = lines[i].intersected(picture.rect());
+        ASSERT_FALSE(r.isEmpty()) << i;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            double sum = 0;
+            for (int x = r.left(); x <= r.right(); ++x)
+                sum += luminance(picture.pixelColor(x, y));
+            EXPECT_GE(std::abs(text - sum / r.width()), 0.3) << "line " << i << ", row " << y << " of " << picture.height();
+        }
+    }
 }
 
 TEST_F(StartFormTest, IsABorderlessWindowCentredOnTheScreen)

@@ -137,3 +137,26 @@ desk_geometry() {
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "client %s %s %s %s", x, y, w, h}'
   printf ', frame %s\n' "$(xprop -id "$desk_win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
 }
+
+# The geometry of window $1 as desk_geometry gives it, once the window manager's framing has
+# settled: the frame extents reported, and neither they nor the client rectangle changing for
+# a second (a program on a busy machine may still be placing its window when its frame comes).
+# Fails after 30 s without that.
+desk_settled_geometry() {
+  local last="" now="" same=0
+  for _ in $(seq 300); do
+    now=$(desk_win=$1 desk_geometry)
+    if [[ $now =~ frame\ [0-9]+,\ [0-9]+,\ [0-9]+,\ [0-9]+$ ]] && [ "$now" = "$last" ]; then
+      if ((++same >= 10)); then
+        echo "$now"
+        return 0
+      fi
+    else
+      same=0
+    fi
+    last=$now
+    sleep 0.1
+  done
+  echo "$now"
+  return 1
+}

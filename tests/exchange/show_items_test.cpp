@@ -13,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -188,9 +192,13 @@ TEST_F(ShowItemsTest, ResizingLaysOutTheControlsAndFitsTheGridToItsTexts)
     EXPECT_EQ(w.flxGrid.Width(), W - 100);
     EXPECT_EQ(w.flxGrid.Height(), w.Command(0).Top() - w.flxGrid.Top() - 100);
 
-    // Widths and heights in the window's font, with 100 twips to spare.
-    EXPECT_EQ(w.flxGrid.ColWidth(0), w.TextWidth("cmdCancel") + 100);
-    EXPECT_EQ(w.flxGrid.ColWidth(1), w.TextWidth("OK") + 100);
+    // Widths and heights in the window's font, with 100 twips to spare; a column is as wide
+    // as its heading at least.
+    const auto fitted = [&](const QString& widest, const QString& heading) {
+        return std::max(w.TextWidth(widest), w.TextWidth(heading)) + 100;
+    };
+    EXPECT_EQ(w.flxGrid.ColWidth(0), fitted("cmdCancel", "Reference"));
+    EXPECT_EQ(w.flxGrid.ColWidth(1), fitted("OK", "Translated"));
     EXPECT_EQ(w.flxGrid.ColWidth(2), w.TextWidth("First line of the info text") + 100);
     EXPECT_EQ(w.flxGrid.RowHeight(1), w.TextHeight("OK") + 100);
     EXPECT_EQ(w.flxGrid.RowHeight(2), 3 * w.TextHeight("OK") + 100);
@@ -216,6 +224,47 @@ TEST_F(ShowItemsTest, AnItemsFormColumnIsMeasuredWithItsRowNumber)
     // A field that is empty in every row keeps the grid's standard width.
     ShowItems other;
     EXPECT_EQ(w.flxGrid.ColWidth(2), other.flxGrid.ColWidth(1));
+}
+
+// Short references and forms under the headings "Reference" and "Form": every heading reads
+// whole over its column, in English and in German.
+TEST_F(ShowItemsTest, EveryHeadingReadsWholeOverItsColumn)
+{
+    program.AddItem("ShowItems", "Form", {{"German", "Formular"}});
+    program.AddItem("ShowItems", "Reference", {{"German", "Referenz"}});
+    program.AddItem("ShowItems", "Translated", {{"German", "Übersetzung"}});
+    program.AddItem("ShowItems", "Translated info", {{"German", "Übersetzter Infotext"}});
+    const struct {
+        const char* kind;
+        ImportTable rows;
+    } cases[] = {
+        {"ITEM", Table(3, {{"a", "M", "x"}})},
+        {"FORM", Table(2, {{"M", "x"}})},
+        {"INFO", Table(3, {{"a", "x", "y"}})},
+        {"INFO", Table(3, {{"a", "", ""}})}, // headings over empty columns too
+    };
+    for (const char* language : {"English", "German"}) {
+        core::g.Language = QString::fromLatin1(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.kind);
+            ShowItems& w = Open(QString::fromLatin1(c.kind), c.rows);
+            w.Show();
+            QApplication::processEvents();
+            auto* table = qobject_cast<QTableView*>(w.flxGrid.Widget());
+            ASSERT_TRUE(table);
+            const QFontMetrics metrics(table->horizontalHeader()->font());
+            for (int col = 0; col < w.flxGrid.Cols(); ++col) {
+                const QString heading = w.flxGrid.TextMatrix(0, col);
+                SCOPED_TRACE(heading.toStdString());
+                ASSERT_FALSE(heading.isEmpty());
+                EXPECT_GE(w.flxGrid.ColWidth(col), w.TextWidth(heading) + 100);
+                // As drawn: the header column for column 0, the header row's sections after it.
+                const int shown = col == 0 ? table->verticalHeader()->width()
+                                           : table->horizontalHeader()->sectionSize(col - 1);
+                EXPECT_GE(shown, metrics.horizontalAdvance(heading) + 2);
+            }
+        }
+    }
 }
 
 TEST_F(ShowItemsTest, TheCloseBoxDoesNothingUntilAButtonIsPressed)

@@ -6,6 +6,11 @@
 
 #include "exchange/translate_options.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <string>
+
 namespace {
 
 using namespace platform::gui;
@@ -242,6 +247,98 @@ TEST_F(OptionsLayout, ImportResultsShowEveryLine)
         EXPECT_TRUE(d.lblTO(i).Visible()) << i;
     EXPECT_EQ(d.lblTO(5).Caption(), "2");
     EXPECT_EQ(d.lblTO(6).Caption(), "1");
+}
+
+// Counts of up to seven digits read whole: each keeps its right edge where it was placed and
+// grows to the left, clear of the View button beside it and of its caption.
+TEST_F(OptionsLayout, CountsGrowToTheLeftAndReadWhole)
+{
+    OpenWork();
+    TranslateOptions& d = Open("IMPORT");
+    d.ShowResults(100000, 2500, 1234567);
+    for (int i : {5, 6, 7}) {
+        SCOPED_TRACE(i);
+        const Label& count = d.lblTO(i);
+        const Label& caption = d.lblTO(i - 3);
+        const CommandButton& view = d.Command(i + 1);
+        EXPECT_EQ(count.Left() + count.Width(), 4635 + 90);
+        EXPECT_LE(count.TextWidth(count.Caption()), count.Width());
+        EXPECT_FALSE(count.Widget()->geometry().intersects(view.Widget()->geometry()));
+        EXPECT_GE(count.Left(), caption.Left() + caption.TextWidth(caption.Caption()));
+    }
+    EXPECT_EQ(d.lblTO(6).Caption(), "100000");
+    // A shorter count afterwards keeps the same right edge.
+    d.ShowResults(7, 0, 12);
+    for (int i : {5, 6, 7})
+        EXPECT_EQ(d.lblTO(i).Left() + d.lblTO(i).Width(), 4635 + 90) << i;
+}
+
+// The file caption before the file box, in English and in German: a caption that one line of
+// the label cannot hold takes two, centred on the file box, keeping its left and right edges
+// and staying clear of the frame's caption and of the format line below.
+TEST_F(OptionsLayout, TheFileCaptionReadsWholeInEnglishAndGerman)
+{
+    program.AddItem("Translate Options", "Items ASCII file:", {{"German", "ASCII-Datei der Einträge:"}});
+    program.AddItem("Translate Options", "Items database file:", {{"German", "Datenbankdatei der Einträge:"}});
+    OpenProgramDatabase();
+    OpenWork();
+    core::g.ItemAsciiFile = File("items.txt");
+    const struct {
+        const char* language;
+        const char* mode;
+        const char* caption;
+        bool oneLine;
+    } cases[] = {
+        {"English", "IMPORT", "Items ASCII file:", true},
+        {"English", "DBIMPORT", "Items database file:", true},
+        {"English", "EXPORT", "Items ASCII file:", true},
+        {"German", "IMPORT", "ASCII-Datei der Einträge:", false},
+        {"German", "DBIMPORT", "Datenbankdatei der Einträge:", false},
+        {"German", "EXPORT", "ASCII-Datei der Einträge:", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.mode);
+        core::g.Language = QString::fromLatin1(c.language);
+        TranslateOptions& d = Open(QString::fromLatin1(c.mode));
+        const Label& caption = d.lblTO(0);
+        EXPECT_EQ(caption.Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(caption.ToolTipText(), "");
+        const QWidget& shown = *caption.Widget();
+        const QRect needed = QFontMetrics(shown.font())
+                                 .boundingRect(QRect(0, 0, shown.width(), 10000), Qt::TextWordWrap | Qt::AlignRight,
+                                               caption.Caption());
+        EXPECT_LE(needed.width(), shown.width());
+        EXPECT_LE(needed.height(), shown.height());
+        EXPECT_EQ(caption.Left(), 180);
+        EXPECT_EQ(caption.Width(), 1620);
+        if (c.oneLine) {
+            EXPECT_EQ(caption.Top(), 375);
+            EXPECT_EQ(caption.Height(), 225);
+        } else {
+            EXPECT_DOUBLE_EQ(caption.Top() + caption.Height() / 2, d.txtTO->Top() + d.txtTO->Height() / 2);
+        }
+        EXPECT_GE(caption.Top(), d.fraTO(0).TextHeight(d.fraTO(0).Caption()));
+        EXPECT_LE(caption.Top() + caption.Height(), d.lblTO(10).Top());
+    }
+}
+
+// A caption that not even two lines hold (one word longer than the label) shows its end after
+// "...", whole in its tool tip.
+TEST_F(OptionsLayout, AFileCaptionTooLongForTwoLinesShowsItsEndAndItsToolTip)
+{
+    const QString longWord = QStringLiteral("Einträgedateibezeichnungsfeld:");
+    program.AddItem("Translate Options", "Items ASCII file:", {{"German", longWord}});
+    OpenProgramDatabase();
+    OpenWork();
+    core::g.Language = QStringLiteral("German");
+    TranslateOptions& d = Open("IMPORT");
+    const Label& caption = d.lblTO(0);
+    EXPECT_TRUE(caption.Caption().startsWith("..."));
+    EXPECT_TRUE(longWord.endsWith(caption.Caption().mid(3)));
+    EXPECT_LE(caption.TextWidth(caption.Caption()), caption.Width());
+    EXPECT_EQ(caption.ToolTipText(), longWord);
+    EXPECT_EQ(caption.Top(), 375);
+    EXPECT_EQ(caption.Height(), 225);
 }
 
 TEST_F(OptionsLayout, ProgressBarsShowAndHide)

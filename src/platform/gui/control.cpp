@@ -169,9 +169,13 @@ void Control::ApplyColors()
         palette.setColor(QPalette::Window, back);
         palette.setColor(QPalette::Button, back);
     }
-    palette.setColor(QPalette::WindowText, fore);
-    palette.setColor(QPalette::ButtonText, fore);
-    palette.setColor(QPalette::Text, fore);
+    // The text colour is the enabled look only: a disabled control keeps the style's greyed
+    // text, which is what tells the user that it does not answer.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, fore);
+        palette.setColor(group, QPalette::ButtonText, fore);
+        palette.setColor(group, QPalette::Text, fore);
+    }
     widget_->setPalette(palette);
 }
 

@@ -9,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QThread>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -101,6 +103,16 @@ void FormWindow::changeEvent(QEvent* event)
             AtQtBorder([impl] { impl->CheckResize(false); });
         }
     }
+}
+
+void FormWindow::timerEvent(QTimerEvent* event)
+{
+    auto* impl = Internal::Of(form);
+    if (impl && impl->framePoll != 0 && event->timerId() == impl->framePoll) {
+        impl->FramePolled();
+        return;
+    }
+    QWidget::timerEvent(event);
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
@@ -205,8 +217,11 @@ void Form::Impl::ResizeWindow(QSize size)
 
 QSize Form::Impl::FrameExtra() const
 {
-    const QRect frame = window->frameGeometry();
-    const QSize extra(frame.width() - window->width(), frame.height() - window->height());
+    // Asked of the window system's window: the widget's own frame geometry is updated only by
+    // its move and resize events, and a frame reported after the last of them (a busy window
+    // manager) stayed unknown to it for good.
+    const QMargins margins = FrameMargins();
+    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
     // Until the window system has framed the window its frame can come back smaller than the
     // window itself (a 1 x 1 frame on X11 on a busy machine); taken as a frame, it doubled
     // the window's size. No frame is known yet then.
@@ -217,8 +232,34 @@ QSize Form::Impl::FrameExtra() const
     return extra;
 }
 
+QMargins Form::Impl::FrameMargins() const
+{
+    const QWindow* handle = window->windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QMargins();
+    return margins;
+}
+
+void Form::Impl::SyncFrame() const
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle || !window->isVisible())
+        return;
+    const QMargins margins = FrameMargins();
+    const QRect inner = window->geometry();
+    const QRect frame = window->frameGeometry();
+    if (frame.topLeft() == inner.topLeft() - QPoint(margins.left(), margins.top()) &&
+        frame.size() == inner.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+        return;
+    // A move event of the window system's window makes the widget take its frame anew.
+    QMoveEvent event(inner.topLeft(), inner.topLeft());
+    QCoreApplication::sendEvent(handle, &event);
+}
+
 QSize Form::Impl::OuterSize() const
 {
+    SyncFrame();
     const QRect frame = window->frameGeometry();
     // A busy X server can report a 1 x 1 frame even after the window was framed; stored at
     // closing, that size came back as a window one pixel wide.
@@ -253,18 +294,46 @@ void Form::Impl::ApplyPendingOuter()
     if (!Exposed()) {
         // Not framed within the wait (a busy machine): the frame's arrival applies it.
         frameLate = ExpectsFrame() && (outerSizePending || outerPositionPending);
+        WatchLateFrame();
         return;
     }
     frameKnown = true;
     const QSize extra = FrameExtra();
     if (outerSizePending)
         ResizeWindow(QSize(outerWanted.width() - extra.width(), outerWanted.height() - extra.height()));
+    // The widget compares the place with its own idea of the frame, which may still be none:
+    // it skipped the move as one to where it stood.
+    SyncFrame();
     if (outerPositionPending)
         window->move(outerWanted.topLeft());
     frameLate = extra.isNull() && ExpectsFrame() && (outerSizePending || outerPositionPending);
     if (!frameLate)
         outerSizePending = outerPositionPending = false;
+    WatchLateFrame();
     CheckResize(false);
+}
+
+void Form::Impl::WatchLateFrame()
+{
+    if (!frameLate || framePoll != 0)
+        return;
+    framePolls = 0;
+    polledFrame = QSize();
+    framePoll = window->startTimer(25);
+}
+
+void Form::Impl::FramePolled()
+{
+    const QSize extra = Exposed() ? FrameExtra() : QSize();
+    const bool settled = !extra.isNull() && extra == polledFrame;
+    polledFrame = extra;
+    // A window manager that frames nothing is given up on after ten seconds.
+    if (frameLate && !settled && ++framePolls < 400)
+        return;
+    window->killTimer(framePoll);
+    framePoll = 0;
+    if (frameLate && settled)
+        ApplyPendingOuter();
 }
 
 bool Form::Impl::ExpectsFrame() const
@@ -354,34 +423,49 @@ void Form::SetCaption(const QString& caption)
     impl_->window->setWindowTitle(caption);
 }
 
+// While the frame is late the window stands where the frame will be; what was asked for is
+// the placement (and what the settings keep when the window closes before its frame came).
 double Form::Left() const
 {
+    if (impl_->frameLate && impl_->outerPositionPending)
+        return impl_->left.twips;
+    impl_->SyncFrame();
     return impl_->left.Read(impl_->window->x());
 }
 
 double Form::Top() const
 {
+    if (impl_->frameLate && impl_->outerPositionPending)
+        return impl_->top.twips;
+    impl_->SyncFrame();
     return impl_->top.Read(impl_->window->y());
 }
 
 double Form::Width() const
 {
+    if (impl_->frameLate && impl_->outerSizePending)
+        return impl_->width.twips;
     return impl_->width.Read(impl_->OuterSize().width());
 }
 
 double Form::Height() const
 {
+    if (impl_->frameLate && impl_->outerSizePending)
+        return impl_->height.twips;
     return impl_->height.Read(impl_->OuterSize().height());
 }
 
+// Moving an edge keeps the size as it was asked for: read before the window manager has
+// framed the window, the outer size is the inner one, and pinning it made a dialog placed
+// at a stored position lose its frame's size from its inner size once the frame came.
 void Form::SetLeft(double v)
 {
-    Move(v, Top(), Width(), Height());
+    MoveTo(v, Top());
 }
 
 void Form::SetTop(double v)
 {
-    Move(Left(), v, Width(), Height());
+    MoveTo(Left(), v);
 }
 
 void Form::SetWidth(double v)

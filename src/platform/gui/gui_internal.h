@@ -104,6 +104,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 };
 
 // The client area below the menu bar, in which the controls are placed absolutely.
@@ -138,6 +139,13 @@ struct Form::Impl {
     bool outerPositionPending = false, outerSizePending = false;
     bool frameLate = false; // applied while the frame was not reported yet: again when it is
     QRect outerWanted; // pixels
+    // A window system reports a late frame without an event of the window's own, so while the
+    // frame is late it is polled until it is reported and the same at two polls in a row.
+    int framePoll = 0; // timer of the window; 0: none
+    int framePolls = 0;
+    QSize polledFrame;
+    void WatchLateFrame();
+    void FramePolled();
     double lastScaleWidth = -1, lastScaleHeight = -1;
     bool inFocusChange = false;
     std::vector<Control*> all; // every control of the form, in creation order
@@ -149,6 +157,10 @@ struct Form::Impl {
     // The outer size; while the window system reports a frame smaller than the window, the
     // inner size with the last frame it reported.
     QSize OuterSize() const;
+    // The frame as the window system's window has it now (see FrameExtra); SyncFrame makes
+    // the widget's own frame geometry follow it.
+    QMargins FrameMargins() const;
+    void SyncFrame() const;
     mutable QSize lastFrameExtra;
     void CheckResize(bool force);  // aligns the status bars and runs Resize when the size changed
     bool Exposed() const;

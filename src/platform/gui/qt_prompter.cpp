@@ -7,11 +7,16 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace platform::gui {
 
@@ -58,6 +63,16 @@ QWidget* DialogParent()
 }
 
 } // namespace
+
+int TitleBarWidth(const QString& title)
+{
+    // Window managers draw titles in a bold sans font of about 8 points, with the window's
+    // icon and up to three buttons beside it.
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSizeF(std::max(8.0, QApplication::font().pointSizeF()));
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * 24 + 16;
+}
 
 int QtPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
@@ -111,6 +126,13 @@ int QtPrompter::MsgBox(const QString& prompt, int buttons, const QString& title)
             box.setEscapeButton(button);
     }
 
+    // The box sizes itself to its text and buttons and allows its title only its own
+    // font's width: a short question under a long title showed the title cut by the window
+    // manager. A spacer across the box's layout makes room for the whole title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+
     ArrowPointer arrow;
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
@@ -129,6 +151,11 @@ QString QtPrompter::InputBox(const QString& prompt, const QString& title, const 
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    // The whole title over the box: the text field takes the width it needs.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(TitleBarWidth(title) - margins.left() - margins.right());
+    }
     if (x >= 0 || y >= 0) {
         dialog.adjustSize();
         dialog.move(x >= 0 ? ToPixels(x) : dialog.x(), y >= 0 ? ToPixels(y) : dialog.y());

@@ -19,6 +19,9 @@ public:
     bool OpenHelp(const QString& path) override;
 };
 
+// The width a window needs for the window manager's title bar to show `title` whole, in pixels.
+int TitleBarWidth(const QString& title);
+
 // "description|pattern|description|pattern" as name filters of a file dialog: "description
 // (pattern)" with the patterns separated by blanks instead of ";".
 QStringList FileDialogFilters(const QString& filter);

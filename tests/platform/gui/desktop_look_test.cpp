@@ -1,5 +1,5 @@
 // How the windows look on a desktop: the font's fit to the twip layouts, menu separators, list
-// rows, the wheel over a closed selector, and the first painting of a window.
+// rows, the wheel over a closed selector, the first painting of a window, and disabled controls.
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui.h"
@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPalette>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -186,5 +190,73 @@ TEST(FirstPainting, PaintNowPaintsANewlyShownWindow)
     PaintNow(form);
     EXPECT_EQ(counter.paints, before);
 }
+
+// A disabled control shows the style's disabled look: its text in the palette's disabled
+// colour, so that it is painted unlike the same control enabled. The enabled one keeps the
+// control's own text colour.
+struct DisabledCase {
+    const char* kind;
+    std::function<std::unique_ptr<Control>(Form&, const QString&)> make;
+    QPalette::ColorRole text;
+};
+
+class DisabledLook : public ::testing::TestWithParam<DisabledCase> {};
+
+TEST_P(DisabledLook, DiffersFromTheEnabledControl)
+{
+    const DisabledCase& c = GetParam();
+    Form form(QStringLiteral("frmDisabled"));
+    form.SetClientSize(4000, 1000);
+    std::unique_ptr<Control> enabled = c.make(form, QStringLiteral("enabled"));
+    std::unique_ptr<Control> disabled = c.make(form, QStringLiteral("disabled"));
+    enabled->Move(100, 100, 1500, 330);
+    disabled->Move(2000, 100, 1500, 330);
+    disabled->SetEnabled(false);
+    // Colours set after the disabling too: the control's colours are applied again.
+    disabled->SetForeColor(vbWindowText);
+    enabled->SetForeColor(vbWindowText);
+    form.Show();
+    QApplication::processEvents();
+
+    const QPalette application = QApplication::palette();
+    const QPalette shown = disabled->Widget()->palette();
+    EXPECT_EQ(shown.color(QPalette::Disabled, c.text), application.color(QPalette::Disabled, c.text));
+    EXPECT_EQ(enabled->Widget()->palette().color(QPalette::Active, c.text), ResolveColor(vbWindowText));
+    ASSERT_NE(application.color(QPalette::Disabled, c.text), ResolveColor(vbWindowText));
+
+    const QImage window = testsupport::Grab(form);
+    const auto pixels = [&](const Control& control) {
+        const QRect r = control.Widget()->geometry().translated(form.ClientWidget()->pos());
+        return window.copy(r);
+    };
+    EXPECT_NE(pixels(*enabled), pixels(*disabled));
+}
+
+template <class T>
+std::unique_ptr<Control> Captioned(Form& form, const QString& name)
+{
+    auto control = std::make_unique<T>(&form, name);
+    control->SetCaption(QStringLiteral("Find next"));
+    return control;
+}
+
+std::unique_ptr<Control> Typed(Form& form, const QString& name)
+{
+    auto box = std::make_unique<TextBox>(&form, name);
+    box->SetText(QStringLiteral("Find next"));
+    return box;
+}
+
+void PrintTo(const DisabledCase& c, std::ostream* os)
+{
+    *os << c.kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, DisabledLook,
+                         ::testing::Values(DisabledCase{"button", Captioned<CommandButton>, QPalette::ButtonText},
+                                           DisabledCase{"check box", Captioned<CheckBox>, QPalette::WindowText},
+                                           DisabledCase{"option", Captioned<OptionButton>, QPalette::WindowText},
+                                           DisabledCase{"label", Captioned<Label>, QPalette::WindowText},
+                                           DisabledCase{"text box", Typed, QPalette::Text}));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -257,6 +258,67 @@ TEST(QtPrompterTest, InputBoxAnswersTheTextOrEmptyOnCancel)
     OnNextDialog([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
     EXPECT_EQ(prompter.InputBox("New language name", "Rename", "German", 1500, 1500), "");
 }
+
+// A short question or prompt under a long title: the box is wide enough for the window
+// manager's title bar to show the title whole, in its bold title font beside the window's
+// icon and buttons.
+struct TitleCase {
+    const char* prompt;
+    const char* title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os)
+{
+    *os << c.title;
+}
+
+class QtBoxTitles : public ::testing::TestWithParam<TitleCase> {
+protected:
+    static int TitleRoom(const QString& title)
+    {
+        QFont font(QStringLiteral("Sans"));
+        font.setPointSizeF(8);
+        font.setBold(true);
+        return QFontMetrics(font).horizontalAdvance(title) + 100;
+    }
+};
+
+TEST_P(QtBoxTitles, MessageBoxHoldsItsWholeTitle)
+{
+    const TitleCase c = GetParam();
+    const QString title = QString::fromUtf8(c.title);
+    QtPrompter prompter;
+    int width = 0;
+    OnNextDialog([&](QWidget* box) {
+        width = box->width();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    prompter.MsgBox(QString::fromUtf8(c.prompt), vbOKCancel, title);
+    EXPECT_GE(width, TitleRoom(title)) << c.title;
+}
+
+TEST_P(QtBoxTitles, InputBoxHoldsItsWholeTitle)
+{
+    const TitleCase c = GetParam();
+    const QString title = QString::fromUtf8(c.title);
+    QtPrompter prompter;
+    int width = 0;
+    OnNextDialog([&](QWidget* dialog) {
+        width = dialog->width();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    prompter.InputBox(QString::fromUtf8(c.prompt), title, QString(), -1, -1);
+    EXPECT_GE(width, TitleRoom(title)) << c.title;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, QtBoxTitles,
+                         ::testing::Values(TitleCase{"Please enter name of new language:", "Select new Language"},
+                                           TitleCase{"Bitte Namen der neuen Sprache eingeben:", "Neue Sprache auswählen"},
+                                           TitleCase{"Swahili", "New language"},
+                                           TitleCase{"Swahili", "Neue Sprache"},
+                                           TitleCase{"Deleting English is not allowed!", "Attempt to delete system language"},
+                                           TitleCase{"Löschen von English ist nicht erlaubt!",
+                                                     "Versuch, die Systemsprache zu löschen"}));
 
 TEST(QtPrompterTest, FileDialogTakesTheRequestAndGivesTheChoiceBack)
 {
