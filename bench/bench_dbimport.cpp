@@ -23,6 +23,7 @@
 
 #include "core/globals.h"
 #include "core/itemdb.h"
+#include "exchange/dialog_host.h"
 #include "exchange/formats/dbimport.h"
 #include "exchange/show_items.h"
 #include "platform/dao/dao.h"
@@ -42,6 +43,9 @@
 #include <vector>
 
 namespace {
+
+// The program's side of the formats: its message boxes (the prompter here) and work database.
+exchange::DialogHost exchangeHost;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -224,7 +228,7 @@ void Preview(benchmark::State& state)
         double r = 0, ours = 0;
         const auto preview = [&] {
             const auto start = Clock::now();
-            exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+            exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found, exchangeHost);
             return Seconds(start);
         };
         if (rawFirst) {
@@ -252,12 +256,12 @@ void Write(benchmark::State& state)
     KeptResults found;
     std::vector<Selected> raw;
     RawPreview(raw, true);
-    exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+    exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found, exchangeHost);
     auto& workspace = platform::dao::Workspace::Default();
     for (auto _ : state) {
         const double r = RawWrite(raw);
         const auto start = Clock::now();
-        exchange::ImportDb(true, s.items, s.forms, s.infos, Choice(), progress, found);
+        exchange::ImportDb(true, s.items, s.forms, s.infos, Choice(), progress, found, exchangeHost);
         const double ours = Seconds(start);
         state.SetIterationTime(ours);
         if (progress.labels[0] != QLatin1String("Write: 100000 of 100000"))
@@ -275,7 +279,7 @@ void Viewer(benchmark::State& state)
     if (s.items.Rows() != 100000) {
         KeptProgress progress;
         KeptResults found;
-        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found);
+        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), progress, found, exchangeHost);
     }
     for (auto _ : state) {
         const auto start = Clock::now();

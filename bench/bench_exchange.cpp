@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "core/itemdb.h"
 #include "core/main_window_host.h"
+#include "exchange/dialog_host.h"
 #include "exchange/formats/formats.h"
 #include "platform/dao/dao.h"
 #include "platform/gui/gui.h"
@@ -35,6 +36,9 @@
 #include <vector>
 
 namespace {
+
+// The program's side of the formats: its message boxes (the prompter here) and work database.
+exchange::DialogHost exchangeHost;
 
 using Clock = std::chrono::steady_clock;
 
@@ -272,7 +276,7 @@ void ExportAscii(benchmark::State& state)
     for (auto _ : state) {
         const double raw = RawExportAscii(s.rawOut);
         const auto start = Clock::now();
-        const exchange::Outcome outcome = exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress);
+        const exchange::Outcome outcome = exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress, exchangeHost);
         const double ours = Seconds(start);
         state.SetIterationTime(ours);
         if (!outcome.Ok() || QFile(s.ascii).size() < 100000 * 10)
@@ -287,13 +291,13 @@ void ImportAscii(benchmark::State& state)
     Setup& s = Data();
     exchange::NoProgress progress;
     if (!QFile::exists(s.ascii))
-        exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress);
+        exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress, exchangeHost);
     for (auto _ : state) {
         const double raw = RawImportAscii(s.ascii);
         auto choice = Choice(s.ascii, 3);
         exchange::Counts counts;
         const auto start = Clock::now();
-        const exchange::Outcome outcome = exchange::Import(counts, choice, progress);
+        const exchange::Outcome outcome = exchange::Import(counts, choice, progress, exchangeHost);
         const double ours = Seconds(start);
         state.SetIterationTime(ours);
         platform::dao::Workspace::Default().Rollback();
@@ -313,7 +317,7 @@ void ExportCsv(benchmark::State& state)
         const double raw = RawExportCsv(s.rawOut);
         int count = 0;
         const auto start = Clock::now();
-        const exchange::Outcome outcome = exchange::ExportCSV(count, s.csv, Choice(s.csv, 2), progress);
+        const exchange::Outcome outcome = exchange::ExportCSV(count, s.csv, Choice(s.csv, 2), progress, exchangeHost);
         const double ours = Seconds(start);
         state.SetIterationTime(ours);
         if (!outcome.Ok() || count < 90000)
