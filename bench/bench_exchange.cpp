@@ -276,7 +276,8 @@ void ExportAscii(benchmark::State& state)
     for (auto _ : state) {
         const double raw = RawExportAscii(s.rawOut);
         const auto start = Clock::now();
-        const exchange::Outcome outcome = exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress, exchangeHost);
+        const exchange::Outcome outcome =
+            exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), progress, exchangeHost);
         const double ours = Seconds(start);
         state.SetIterationTime(ours);
         if (!outcome.Ok() || QFile(s.ascii).size() < 100000 * 10)

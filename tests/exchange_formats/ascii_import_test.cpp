@@ -148,6 +148,7 @@ TEST_F(AsciiImport, AnExistingLanguageIsOverwrittenOnlyAfterOK)
     EXPECT_EQ(question.Prompt, "German exists. Dow you want to overwrite?");
     EXPECT_EQ(question.Title, "Language exists in the database.");
     EXPECT_TRUE(question.Question);
+    EXPECT_TRUE(question.BusyBefore); // asked while the import shows the hourglass
     EXPECT_EQ(counts.Items, 0);
     EXPECT_EQ(Item("Main", "Save"), "alt");
     EXPECT_EQ(choice.Language, "German");
@@ -462,6 +463,8 @@ TEST_F(AsciiImport, StoresThatFailAreCountedAndToldAndTheOthersStay)
     EXPECT_TRUE(exchangeHost.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 1"));
     EXPECT_TRUE(exchangeHost.Messages()[1].Prompt.contains("refused by a trigger"));
     EXPECT_EQ(exchangeHost.Messages()[1].Notice, exchange::Notice::Failure);
+    EXPECT_TRUE(exchangeHost.Messages()[1].BusyBefore); // the hourglass came back after the question
+    EXPECT_FALSE(exchangeHost.Busy());
     EXPECT_EQ(Item("Main", "Save"), "neu");
     EXPECT_EQ(Item("Main", "Quit"), "alt");
 }

@@ -64,7 +64,8 @@ TEST_F(Recognition, TheFilesThisSystemWrites)
                           Case{"export_form.csv", "FORM", "-"}, Case{"export_info.csv", "INFO", "-"}}) {
         SCOPED_TRACE(c.file);
         QString language = QStringLiteral("-");
-        EXPECT_EQ(exchange::CheckFormat(data + QString::fromLatin1(c.file), language, exchangeHost), QString::fromLatin1(c.format));
+        EXPECT_EQ(exchange::CheckFormat(data + QString::fromLatin1(c.file), language, exchangeHost),
+                  QString::fromLatin1(c.format));
         EXPECT_EQ(language, QString::fromLatin1(c.language));
     }
     // Without its first line the items file still names the product, but no format.
@@ -163,7 +164,8 @@ TEST_F(CsvReading, AFileWhoseLinesEndInLineFeedsAloneIsRecognisedAndReadLikeTheW
 
 TEST_F(CsvReading, HeaderOnlyMissingAndHeaderless)
 {
-    EXPECT_EQ(exchange::ImportCSV(files.WriteFile("h.csv", "x\r\nFORM; REFERENCE; English; German"), exchangeHost).size(), 1u);
+    EXPECT_EQ(exchange::ImportCSV(files.WriteFile("h.csv", "x\r\nFORM; REFERENCE; English; German"), exchangeHost).size(),
+              1u);
     // Nothing read: the user is told, naming the file.
     for (const char* name : {"n.csv", "e.csv"}) {
         const QString file = files.WriteFile(name, QByteArray(name) == "n.csv" ? "ZAV MOVRA ITEMS TEXT Format 3.2\r\n" : "");

@@ -13,7 +13,8 @@ namespace {
 
 using formatstest::FormatsTest;
 
-using Writer = std::function<exchange::Outcome(const exchange::ExchangeChoice&, exchange::Progress&, exchange::ExchangeHost&)>;
+using Writer =
+    std::function<exchange::Outcome(const exchange::ExchangeChoice&, exchange::Progress&, exchange::ExchangeHost&)>;
 
 class ExportFullDisk : public FormatsTest {
 protected:
@@ -39,13 +40,15 @@ TEST_F(ExportFullDisk, AtEveryBlockBoundaryNearTheEndTheOldFileStaysAndTheFailur
         Writer write;
     };
     auto csv = [](auto writer) {
-        return [writer](const exchange::ExchangeChoice& choice, exchange::Progress& progress, exchange::ExchangeHost& host) {
+        return [writer](const exchange::ExchangeChoice& choice, exchange::Progress& progress,
+                        exchange::ExchangeHost& host) {
             int count = 0;
             return writer(count, choice.FilePath, choice, progress, host);
         };
     };
     const Case cases[] = {
-        {"ASCII", [](const exchange::ExchangeChoice& choice, exchange::Progress& progress, exchange::ExchangeHost& host) {
+        {"ASCII",
+         [](const exchange::ExchangeChoice& choice, exchange::Progress& progress, exchange::ExchangeHost& host) {
              return exchange::Export(choice.Language, choice, progress, host);
          }},
         {"CSV text", csv(exchange::ExportCSV)},
