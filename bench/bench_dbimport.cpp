@@ -31,6 +31,7 @@
 
 #include "core/globals.h"
 #include "core/itemdb.h"
+#include "exchange/dialog_host.h"
 #include "exchange/formats/dbimport.h"
 #include "exchange/show_items.h"
 #include "exchange/translate_options.h"
@@ -54,6 +55,9 @@
 #include <vector>
 
 namespace {
+
+// The program's side of the formats: its message boxes (the prompter here) and work database.
+exchange::DialogHost exchangeHost;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -274,7 +278,7 @@ void Preview(benchmark::State& state)
         Turns(rawFirst, r, ours, [&] { return RawPreview(raw, false); },
               [&] {
                   const auto start = Clock::now();
-                  exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
+                  exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog, exchangeHost);
                   return Seconds(start);
               });
         const double oneTransaction = RawPreview(raw, true);
@@ -294,7 +298,7 @@ void Write(benchmark::State& state)
     auto dialog = OpenDialog();
     std::vector<Selected> raw;
     RawPreview(raw, true);
-    exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
+    exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog, exchangeHost);
     auto& workspace = platform::dao::Workspace::Default();
     bool rawFirst = true;
     for (auto _ : state) {
@@ -302,7 +306,7 @@ void Write(benchmark::State& state)
         Turns(rawFirst, r, ours, [&] { return RawWrite(raw); },
               [&] {
                   const auto start = Clock::now();
-                  exchange::ImportDb(true, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
+                  exchange::ImportDb(true, s.items, s.forms, s.infos, Choice(), *dialog, *dialog, exchangeHost);
                   const double seconds = Seconds(start);
                   if (dialog->lblTbar(0).Caption() != QLatin1String("Write: 100000 of 100000"))
                       state.SkipWithError("the write step did not write every row");
@@ -364,7 +368,7 @@ void Viewer(benchmark::State& state)
     Setup& s = Data();
     if (s.items.Rows() != 100000) {
         auto dialog = OpenDialog();
-        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog);
+        exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog, exchangeHost);
         dialog->Unload();
     }
     for (auto _ : state) {

@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/itemdb.h"
 #include "core/main_window_host.h"
+#include "exchange/dialog_host.h"
 #include "exchange/formats/formats.h"
 #include "exchange/translate_options.h"
 #include "platform/dao/dao.h"
@@ -42,6 +43,9 @@
 #include <vector>
 
 namespace {
+
+// The program's side of the formats: its message boxes (the prompter here) and work database.
+exchange::DialogHost exchangeHost;
 
 using Clock = std::chrono::steady_clock;
 
@@ -355,7 +359,7 @@ void ExportAscii(benchmark::State& state)
         Turns(rawFirst, raw, ours, [&] { return RawExportAscii(s.rawOut); },
               [&] {
                   const auto start = Clock::now();
-                  outcome = exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), *dialog);
+                  outcome = exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), *dialog, exchangeHost);
                   return Seconds(start);
               });
         state.SetIterationTime(ours);
@@ -372,7 +376,7 @@ void ImportAscii(benchmark::State& state)
     Setup& s = Data();
     auto dialog = OpenDialog(QStringLiteral("IMPORT"));
     if (!QFile::exists(s.ascii))
-        exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), *dialog);
+        exchange::Export(QStringLiteral("German"), Choice(s.ascii, 2), *dialog, exchangeHost);
     bool rawFirst = true;
     for (auto _ : state) {
         double raw = 0, ours = 0;
@@ -382,7 +386,7 @@ void ImportAscii(benchmark::State& state)
               [&] {
                   auto choice = Choice(s.ascii, 3);
                   const auto start = Clock::now();
-                  outcome = exchange::Import(counts, choice, *dialog);
+                  outcome = exchange::Import(counts, choice, *dialog, exchangeHost);
                   const double seconds = Seconds(start);
                   platform::dao::Workspace::Default().Rollback();
                   platform::dao::Workspace::Default().BeginTrans();
@@ -409,7 +413,7 @@ void ExportCsv(benchmark::State& state)
         Turns(rawFirst, raw, ours, [&] { return RawExportCsv(s.rawOut); },
               [&] {
                   const auto start = Clock::now();
-                  outcome = exchange::ExportCSV(count, s.csv, Choice(s.csv, 2), *dialog);
+                  outcome = exchange::ExportCSV(count, s.csv, Choice(s.csv, 2), *dialog, exchangeHost);
                   return Seconds(start);
               });
         state.SetIterationTime(ours);

@@ -251,15 +251,20 @@ bool OpenItemDatabase(const QString& path, DatabasePtr& database)
     return true;
 }
 
+QString InUseText(const QString& path)
+{
+    // Two statements: the second lookup relies on the form key the first one passes.
+    const QString itemDatabase = GetText(QStringLiteral("Item database"), QStringLiteral("Translate"));
+    const QString inUse = GetText(QStringLiteral("is in use by another program. Please try again later."));
+    return itemDatabase + " " + path + " " + inUse;
+}
+
 void ReportInUse(const QString& path)
 {
     const int pointer = platform::gui::Screen::MousePointer();
     platform::gui::Screen::SetMousePointer(platform::gui::vbDefault);
     resume([&] {
-        // Two statements: the second lookup relies on the form key the first one passes.
-        const QString itemDatabase = GetText(QStringLiteral("Item database"), QStringLiteral("Translate"));
-        const QString inUse = GetText(QStringLiteral("is in use by another program. Please try again later."));
-        platform::gui::MsgBox(itemDatabase + " " + path + " " + inUse, platform::gui::vbOKOnly | platform::gui::vbExclamation,
+        platform::gui::MsgBox(InUseText(path), platform::gui::vbOKOnly | platform::gui::vbExclamation,
                               platform::app::Title());
     });
     platform::gui::Screen::SetMousePointer(pointer);

@@ -21,7 +21,8 @@ bool FileExists(const QString& name);
 // Reports its own failures in a message box and returns false.
 bool OpenItemDatabase(const QString& path, DatabasePtr& database);
 // Tells the user that the item database at `path` is in use by another program (it holds the
-// file locked), naming the file.
+// file locked), naming the file; InUseText is that message.
+QString InUseText(const QString& path);
 void ReportInUse(const QString& path);
 // A recordset of its own on the work database; a closed work database fails like a missing
 // object (err::ObjectNotSet).

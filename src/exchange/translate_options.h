@@ -17,6 +17,7 @@
 //                                   chkTO_Click, cmbTO_Click
 //   translate_options_open.cpp      opening the dialog for the main window
 
+#include "exchange/dialog_host.h"
 #include "exchange/formats/dbimport.h"
 #include "exchange/formats/exchange_choice.h"
 #include "exchange/formats/progress.h"
@@ -124,6 +125,9 @@ private:
     void FocusResults();
     // The file of the mode: the ASCII or CSV file, or the source database.
     QString FileName() const;
+
+    // What the formats tell and ask the user, and the work database they work on.
+    DialogHost host_;
 
     std::array<std::unique_ptr<platform::gui::CommandButton>, 9> command_;
     std::array<std::unique_ptr<platform::gui::Frame>, 4> fraTO_;

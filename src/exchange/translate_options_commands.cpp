@@ -142,7 +142,7 @@ void TranslateOptions::Command_Click(int index)
             wroteImport_ = true;
             try {
                 // The rows, the language and the kinds the preview showed.
-                ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, ImportChoice, *this, *this);
+                ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, ImportChoice, *this, *this, host_);
             } catch (...) {
                 working_ = false;
                 g.DataChanged = true;
@@ -191,7 +191,7 @@ void TranslateOptions::RunAction()
             ImportStep = false;
             // Kept with the tables: the write step writes exactly what the preview showed.
             ImportChoice = Choice();
-            ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, ImportChoice, *this, *this);
+            ImportDb(ImportStep, ImportItems, ImportForms, ImportInfos, ImportChoice, *this, *this, host_);
             working_ = false;
             if (closedWhileWorking_)
                 return;
@@ -201,10 +201,10 @@ void TranslateOptions::RunAction()
         }
         if (Tag == QLatin1String("IMPORT")) {
             QString language;
-            const QString format = CheckFormat(file, language);
+            const QString format = CheckFormat(file, language, host_);
             if (format == QLatin1String("ASCII")) {
                 ExchangeChoice choice = Choice();
-                const Outcome outcome = Import(counts, choice, *this);
+                const Outcome outcome = Import(counts, choice, *this, host_);
                 SelectedLanguage = choice.Language;
                 // The file was read into the open transaction as far as it went.
                 g.DataChanged = true;
@@ -212,7 +212,7 @@ void TranslateOptions::RunAction()
                 showResults = outcome.Ok();
             } else if (format == QLatin1String("TEXT")) {
                 // A file from which nothing was read shows no results (the reader has told why).
-                showResults = !ImportCSV(file).empty();
+                showResults = !ImportCSV(file, host_).empty();
                 g.DataChanged = true;
             } else if (format == QLatin1String("FORM") || format == QLatin1String("INFO")) {
                 g.DataChanged = true;
@@ -229,14 +229,14 @@ void TranslateOptions::RunAction()
                 const ExchangeChoice choice = Choice();
                 Outcome outcome;
                 if (optT(0).Value())
-                    outcome = ExportCSV(counts.Items, file, choice, *this);
+                    outcome = ExportCSV(counts.Items, file, choice, *this, host_);
                 else if (optT(1).Value())
-                    outcome = ExportCSVForm(counts.Forms, file, choice, *this);
+                    outcome = ExportCSVForm(counts.Forms, file, choice, *this, host_);
                 else
-                    outcome = ExportCSVInfo(counts.Infos, file, choice, *this);
+                    outcome = ExportCSVInfo(counts.Infos, file, choice, *this, host_);
                 showResults = outcome.Ok();
             } else if (write) {
-                Export(SelectedLanguage, Choice(), *this);
+                Export(SelectedLanguage, Choice(), *this, host_);
             }
         }
     } catch (...) {

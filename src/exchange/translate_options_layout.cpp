@@ -175,7 +175,7 @@ void TranslateOptions::Init()
             Command(5).SetVisible(false);
             lblTO(10).SetVisible(true);
             QString fileLanguage;
-            const QString format = CheckFormat(file, fileLanguage);
+            const QString format = CheckFormat(file, fileLanguage, host_);
             struct Recognised {
                 const char* format;
                 const char* name;

@@ -3,6 +3,7 @@
 // question, whose No drops the imported rows and whose Yes keeps them.
 
 #include "core/globals.h"
+#include "exchange/dialog_host.h"
 #include "exchange/formats/dbimport.h"
 #include "exchange/show_items.h"
 #include "support/editor_fixture.h"
@@ -20,6 +21,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
+
+// The program's side of the formats: its message boxes (the prompter here) and work database.
+exchange::DialogHost exchangeHost;
 
 namespace gui = platform::gui;
 
@@ -49,7 +53,7 @@ protected:
     // Preview, look at the screen texts in the viewer (O.K. closes it), write.
     void Import()
     {
-        exchange::ImportDb(false, items, forms, infos, choice, progress, results);
+        exchange::ImportDb(false, items, forms, infos, choice, progress, results, exchangeHost);
         ASSERT_EQ(results.counts, (std::array<int, 3>{2, 1, 0}));
         ASSERT_TRUE(results.enabled);
 
@@ -66,7 +70,7 @@ protected:
         EXPECT_TRUE(viewer.Unload());
         EXPECT_EQ(shown, (QStringList{"1 Main|Nuevo", "2 Main|Aceptar"}));
 
-        exchange::ImportDb(true, items, forms, infos, choice, progress, results);
+        exchange::ImportDb(true, items, forms, infos, choice, progress, results, exchangeHost);
         core::g.DataChanged = true; // as the dialog sets it after the write step
     }
 

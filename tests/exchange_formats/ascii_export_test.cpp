@@ -12,9 +12,6 @@
 namespace {
 
 using formatstest::FormatsTest;
-using platform::gui::vbCritical;
-using platform::gui::vbExclamation;
-using platform::gui::vbOK;
 
 class AsciiExport : public FormatsTest {
 protected:
@@ -33,7 +30,7 @@ TEST_F(AsciiExport, TheHeadIsAlwaysWrittenWithTheVersionAndTheLanguageAsPassed)
         const QString language = option == 2 ? QStringLiteral(" Ger man") : QStringLiteral("German");
         if (option == 2)
             choice.Kinds = {false, false, false};
-        ASSERT_TRUE(exchange::Export(language, choice, progress).Ok());
+        ASSERT_TRUE(exchange::Export(language, choice, progress, exchangeHost).Ok());
         const QStringList lines = Lines(choice.FilePath);
         ASSERT_EQ(lines.size(), 34); // the head alone
         // Version 3.6, revision 201: two blanks after "Version", the revision in four digits.
@@ -72,13 +69,13 @@ TEST_F(AsciiExport, EachOptionWritesTheRowsItAdmits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         const auto choice = Choice("items.txt", "German", c.option);
-        ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+        ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
         EXPECT_EQ(Body(choice.FilePath), c.body);
     }
     // Only the kinds ticked.
     auto choice = Choice("items.txt", "German", 1);
     choice.Kinds = {true, false, false};
-    ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+    ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
     EXPECT_EQ(Body(choice.FilePath), (QStringList{"", "~~[Full", "", "~~~B", "b-de", ""}));
 }
 
@@ -92,7 +89,7 @@ TEST_F(AsciiExport, ProgressRunsOverTheTickedKindsAndTheMessageLoopAfterEveryRow
     work.AddInfo("I");
     OpenWork();
     auto choice = Choice("items.txt", "German");
-    ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+    ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
     EXPECT_EQ(progress.shown, QList<int>{0});
     EXPECT_EQ(progress.max[0], 2 + 3 + 1);
     EXPECT_EQ(progress.max[1], 2 + 3 + 1);
@@ -102,10 +99,10 @@ TEST_F(AsciiExport, ProgressRunsOverTheTickedKindsAndTheMessageLoopAfterEveryRow
     EXPECT_FALSE(progress.aboveMax);
     EXPECT_EQ(progress.doEvents, 2 + (2 + 3) + 1);
     EXPECT_EQ(progress.hidden, 1);
-    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+    EXPECT_FALSE(exchangeHost.Busy());
 
     choice.Kinds = {true, false, false};
-    ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+    ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
     EXPECT_EQ(progress.max[0], 3);
 }
 
@@ -117,13 +114,13 @@ TEST_F(AsciiExport, AWindowClosedDuringTheExportLeavesTheOldFileAndIsNotShownAny
     const auto choice = Choice("items.txt", "German");
     files.WriteFile("items.txt", "the old file");
     progress.abandonAt = 3;
-    const exchange::Outcome outcome = exchange::Export("German", choice, progress);
+    const exchange::Outcome outcome = exchange::Export("German", choice, progress, exchangeHost);
     EXPECT_TRUE(outcome.Abandoned);
     EXPECT_EQ(progress.doEvents, 3);
     EXPECT_EQ(progress.hidden, 0);
     EXPECT_EQ(Bytes(choice.FilePath), "the old file");
     EXPECT_EQ(QDir(files.Path()).entryList(QDir::Files), QStringList{"items.txt"}); // no temporary left
-    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+    EXPECT_FALSE(exchangeHost.Busy());
 }
 
 TEST_F(AsciiExport, AFileThatCannotBeCreatedIsToldByName)
@@ -131,12 +128,11 @@ TEST_F(AsciiExport, AFileThatCannotBeCreatedIsToldByName)
     work.AddForm("Main", {{"German", "Haupt"}});
     OpenWork();
     const auto choice = Choice("no such folder/items.txt", "German");
-    prompter.AnswerMsgBox(vbOK);
-    const exchange::Outcome outcome = exchange::Export("German", choice, progress);
+    const exchange::Outcome outcome = exchange::Export("German", choice, progress, exchangeHost);
     EXPECT_TRUE(outcome.Failed);
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(choice.FilePath));
-    EXPECT_EQ(prompter.Messages()[0].Icon, vbCritical);
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(choice.FilePath));
+    EXPECT_EQ(exchangeHost.Messages()[0].Notice, exchange::Notice::Failure);
     EXPECT_EQ(progress.hidden, 1);
     EXPECT_FALSE(QFileInfo::exists(choice.FilePath));
 }
@@ -147,8 +143,8 @@ TEST_F(AsciiExport, AMissingLanguageColumnFailsWithoutTouchingTheFile)
     OpenWork();
     const auto choice = Choice("items.txt", "Polish");
     files.WriteFile("items.txt", "the old file");
-    prompter.AnswerMsgBox(vbOK);
-    EXPECT_TRUE(exchange::Export("Polish", choice, progress).Failed);
+    EXPECT_TRUE(exchange::Export("Polish", choice, progress, exchangeHost).Failed);
+    EXPECT_EQ(exchangeHost.Messages().size(), 1u);
     EXPECT_EQ(Bytes(choice.FilePath), "the old file");
 }
 
@@ -160,15 +156,14 @@ TEST_F(AsciiExport, AFullDiskLeavesTheOldFileAndSaysSo)
     OpenWork();
     const auto choice = Choice("items.txt", "German");
     files.WriteFile("items.txt", "the old file");
-    prompter.AnswerMsgBox(vbOK);
     exchange::Outcome outcome;
     {
         testsupport::FullDisk limit(4096);
-        outcome = exchange::Export("German", choice, progress);
+        outcome = exchange::Export("German", choice, progress, exchangeHost);
     }
     EXPECT_TRUE(outcome.Failed);
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(choice.FilePath));
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(choice.FilePath));
     EXPECT_EQ(Bytes(choice.FilePath), "the old file");
     EXPECT_EQ(QDir(files.Path()).entryList(QDir::Files), QStringList{"items.txt"});
 }
@@ -180,16 +175,15 @@ TEST_F(AsciiExport, CharactersTheCodePageCannotHoldAreWrittenAsQuestionMarksAndC
     OpenWork();
     platform::textfile::SetCodePage(QStringLiteral("ISO-8859-1"));
     const auto choice = Choice("items.txt", "German");
-    prompter.AnswerMsgBox(vbOK);
-    const exchange::Outcome outcome = exchange::Export("German", choice, progress);
+    const exchange::Outcome outcome = exchange::Export("German", choice, progress, exchangeHost);
     EXPECT_TRUE(outcome.Ok());
     EXPECT_EQ(outcome.Unmappable, 3);
     const QByteArray bytes = Bytes(choice.FilePath);
     EXPECT_TRUE(bytes.contains("~~(Main\r\nGr\xfc\xdf" "e ?\r\n"));
     EXPECT_TRUE(bytes.contains("~~~Save\r\n??\r\n"));
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(" 3"));
-    EXPECT_EQ(prompter.Messages()[0].Icon, vbExclamation);
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(" 3"));
+    EXPECT_EQ(exchangeHost.Messages()[0].Notice, exchange::Notice::Warning);
 }
 
 } // namespace

@@ -13,9 +13,7 @@ namespace {
 
 using formatstest::FormatsTest;
 using platform::gui::vbCancel;
-using platform::gui::vbCritical;
 using platform::gui::vbOK;
-using platform::gui::vbOKCancel;
 
 const QString Head = QStringLiteral("ZAV MOVRA 2000 ITEMS ASCII File Version  3.6 0201\r\n\r\nrules\r\n");
 
@@ -33,11 +31,11 @@ protected:
     // Imports the file with the option and all kinds ticked, answering OK to the question.
     exchange::Counts Import(const QString& file, int option = 3, int answer = vbOK)
     {
-        prompter.AnswerMsgBox(answer);
+        exchangeHost.Answer(answer == vbOK);
         choice = Choice(QStringLiteral("items.txt"), QString(), option);
         choice.FilePath = file;
         exchange::Counts counts;
-        outcome = exchange::Import(counts, choice, progress);
+        outcome = exchange::Import(counts, choice, progress, exchangeHost);
         return counts;
     }
 
@@ -76,18 +74,17 @@ TEST_F(AsciiImport, WithoutTheHeaderOrTheLanguageLineNothingIsReadAndTheUserIsTo
         SCOPED_TRACE(content.toStdString());
         exchange::ExchangeChoice c = Choice("items.txt", "kept", 3);
         files.WriteFile("items.txt", content);
-        const size_t seen = prompter.Messages().size();
-        prompter.AnswerMsgBox(vbOK);
+        const size_t seen = exchangeHost.Messages().size();
         exchange::Counts counts;
-        EXPECT_TRUE(exchange::Import(counts, c, progress).Failed);
+        EXPECT_TRUE(exchange::Import(counts, c, progress, exchangeHost).Failed);
         EXPECT_EQ(c.Language, "kept");
         EXPECT_EQ(counts.Items + counts.Forms + counts.Infos, 0);
-        ASSERT_EQ(prompter.Messages().size(), seen + 1);
-        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains("nothing was imported"));
-        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(c.FilePath));
+        ASSERT_EQ(exchangeHost.Messages().size(), seen + 1);
+        EXPECT_TRUE(exchangeHost.Messages()[seen].Prompt.contains("nothing was imported"));
+        EXPECT_TRUE(exchangeHost.Messages()[seen].Prompt.contains(c.FilePath));
     }
     EXPECT_EQ(SeenCount("ItemTable"), 0);
-    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+    EXPECT_FALSE(exchangeHost.Busy());
 }
 
 TEST_F(AsciiImport, AFileWhoseLinesEndInLineFeedsAloneIsReadLikeTheWrittenOne)
@@ -101,7 +98,7 @@ TEST_F(AsciiImport, AFileWhoseLinesEndInLineFeedsAloneIsReadLikeTheWrittenOne)
     lf.replace("\r\n", "\n");
     files.WriteFile("items.txt", lf);
     QString language = QStringLiteral("kept");
-    EXPECT_EQ(exchange::CheckFormat(crlf, language), "ASCII");
+    EXPECT_EQ(exchange::CheckFormat(crlf, language, exchangeHost), "ASCII");
     EXPECT_EQ(language, "German");
     const exchange::Counts counts = Import(crlf);
     EXPECT_TRUE(outcome.Ok());
@@ -146,12 +143,12 @@ TEST_F(AsciiImport, AnExistingLanguageIsOverwrittenOnlyAfterOK)
     OpenWork();
     const QString file = File({"", "~~[Main", "", "~~~Save", "neu", ""});
     auto counts = Import(file, 3, vbCancel);
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    const auto& question = prompter.Messages()[0];
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    const auto& question = exchangeHost.Messages()[0];
     EXPECT_EQ(question.Prompt, "German exists. Dow you want to overwrite?");
     EXPECT_EQ(question.Title, "Language exists in the database.");
-    EXPECT_EQ(question.Buttons, vbOKCancel);
-    EXPECT_EQ(question.Icon, 0);
+    EXPECT_TRUE(question.Question);
+    EXPECT_TRUE(question.BusyBefore); // asked while the import shows the hourglass
     EXPECT_EQ(counts.Items, 0);
     EXPECT_EQ(Item("Main", "Save"), "alt");
     EXPECT_EQ(choice.Language, "German");
@@ -168,22 +165,22 @@ TEST_F(AsciiImport, ANewLanguageIsAddedAndDeletedAgainWhenRefused)
     // No blank after "=": the first letter is lost.
     files.WriteFile("items.txt", (Head + "LANGUAGE=XPolish\r\n\r\n\r\n\r\n~~[Main\r\n\r\n~~~Save\r\nZapisz\r\n\r\n").toUtf8());
     auto counts = Import(files.FilePath("items.txt"), 3, vbCancel);
-    EXPECT_EQ(prompter.Messages()[0].Prompt, "Polish does not exist. Dow you want to add it to the database?");
-    EXPECT_EQ(prompter.Messages()[0].Title, "Language exists in the database.");
-    EXPECT_EQ(host.deleted, QStringList{"Polish"});
+    EXPECT_EQ(exchangeHost.Messages()[0].Prompt, "Polish does not exist. Dow you want to add it to the database?");
+    EXPECT_EQ(exchangeHost.Messages()[0].Title, "Language exists in the database.");
+    EXPECT_EQ(exchangeHost.deleted, QStringList{"Polish"});
     EXPECT_EQ(counts.Items, 0);
 
     // Nothing ticked: the language is still added and the question still asked.
-    host.deleted.clear();
-    prompter.AnswerMsgBox(vbOK);
+    exchangeHost.deleted.clear();
+    exchangeHost.Answer(true);
     exchange::ExchangeChoice c = Choice("items.txt", "", 3);
     c.FilePath = File({"", "~~[Main", "", "~~~Save", "Gem", ""}, "Danish");
     c.Kinds = {false, false, false};
-    EXPECT_TRUE(exchange::Import(counts, c, progress).Ok());
+    EXPECT_TRUE(exchange::Import(counts, c, progress, exchangeHost).Ok());
     EXPECT_EQ(c.Language, "Danish");
-    ASSERT_EQ(prompter.Messages().size(), 2u);
-    EXPECT_EQ(prompter.Messages()[1].Prompt, "Danish does not exist. Dow you want to add it to the database?");
-    EXPECT_TRUE(host.deleted.isEmpty());
+    ASSERT_EQ(exchangeHost.Messages().size(), 2u);
+    EXPECT_EQ(exchangeHost.Messages()[1].Prompt, "Danish does not exist. Dow you want to add it to the database?");
+    EXPECT_TRUE(exchangeHost.deleted.isEmpty());
     EXPECT_EQ(counts.Items, 0);
     EXPECT_EQ(Item("Main", "Save", "Danish"), "<null>");
     EXPECT_EQ(Seen("select * from LanguageTable where Languages = \"Danish\"", "Languages"), "Danish");
@@ -193,14 +190,13 @@ TEST_F(AsciiImport, AnEmptyLanguageNameIsRefusedWithAMessage)
 {
     OpenWork();
     const QString file = File({""}, QString());
-    prompter.AnswerMsgBox(vbOK);
     exchange::ExchangeChoice c = Choice("items.txt", "kept", 3);
     c.FilePath = file;
     exchange::Counts counts;
-    EXPECT_TRUE(exchange::Import(counts, c, progress).Failed);
+    EXPECT_TRUE(exchange::Import(counts, c, progress, exchangeHost).Failed);
     EXPECT_EQ(c.Language, "");
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("LANGUAGE="));
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains("LANGUAGE="));
     EXPECT_EQ(Seen("select * from LanguageTable where Languages = \"\"", "Languages"), "<no row>");
 }
 
@@ -222,28 +218,27 @@ TEST_F(AsciiImport, ALanguageWhoseColumnsHoldOtherDataIsRefusedBeforeAnythingIsA
     // Key columns in any case, another language's info column, names the engine refuses.
     for (const char* language : {"Forms", "reference", "Languages", "GermanInfo", "Ger.man"}) {
         SCOPED_TRACE(language);
-        const size_t seen = prompter.Messages().size();
+        const size_t seen = exchangeHost.Messages().size();
         const QString file = File({"", "~~(Main", "Neu", "", "", "~~[Main", "", "~~~Save", "Neu", "", "~~{Save", "",
                                    "~~>Saving<~~", "", "Neu", "", ">>>Neu<<<", ""},
                                   QString::fromUtf8(language));
-        prompter.AnswerMsgBox(vbOK);
         choice = Choice(QStringLiteral("items.txt"), QString(), 3);
         exchange::Counts counts;
-        outcome = exchange::Import(counts, choice, progress);
+        outcome = exchange::Import(counts, choice, progress, exchangeHost);
         EXPECT_TRUE(outcome.Failed);
         EXPECT_EQ(counts.Items + counts.Forms + counts.Infos, 0);
         // One message, no question: it names the language and the file.
-        ASSERT_EQ(prompter.Messages().size(), seen + 1);
-        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(QString::fromUtf8(language)));
-        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(file));
-        EXPECT_EQ(prompter.Messages()[seen].Icon, platform::gui::vbExclamation);
-        EXPECT_TRUE(host.deleted.isEmpty());
+        ASSERT_EQ(exchangeHost.Messages().size(), seen + 1);
+        EXPECT_TRUE(exchangeHost.Messages()[seen].Prompt.contains(QString::fromUtf8(language)));
+        EXPECT_TRUE(exchangeHost.Messages()[seen].Prompt.contains(file));
+        EXPECT_EQ(exchangeHost.Messages()[seen].Notice, exchange::Notice::Warning);
+        EXPECT_TRUE(exchangeHost.deleted.isEmpty());
         // Nothing went into the open transaction either.
         platform::dao::Workspace::Default().CommitTrans();
         EXPECT_EQ(dump(), before);
         platform::dao::Workspace::Default().BeginTrans();
     }
-    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+    EXPECT_FALSE(exchangeHost.Busy());
 }
 
 TEST_F(AsciiImport, EachOptionFillsOverwritesOrAdds)
@@ -388,11 +383,10 @@ TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndSaysSo)
                                "~~>E<~~", "", "Titel", "", ">>>Info", "Text<<<", ""});
     const QByteArray bytes = Bytes(full);
     const qsizetype body = bytes.indexOf("LANGUAGE= German\r\n") + qsizetype(sizeof "LANGUAGE= German\r\n") - 1;
-    prompter.AllowUnusedAnswers(); // files cut before their language line ask nothing
+    exchangeHost.AllowUnusedAnswers(); // files cut before their language line ask nothing
     for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         files.WriteFile("items.txt", bytes.left(cut));
-        prompter.AnswerMsgBox(vbOK).AnswerMsgBox(vbOK);
         const exchange::Counts counts = Import(full);
         // Cut before the end of its language line, nothing could be read from it.
         EXPECT_EQ(outcome.Ok(), cut >= body - 1);
@@ -407,8 +401,7 @@ TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndSaysSo)
     for (const Case& c : {Case{"Text<<<", 1, 0}, Case{"zwei", 0, 0}}) {
         SCOPED_TRACE(c.cutBefore);
         files.WriteFile("items.txt", bytes.left(bytes.indexOf(c.cutBefore)));
-        const size_t seen = prompter.Messages().size();
-        prompter.AnswerMsgBox(vbOK);
+        const size_t seen = exchangeHost.Messages().size();
         const exchange::Counts counts = Import(full);
         EXPECT_TRUE(outcome.Ok());
         EXPECT_EQ(counts.Forms, 1);
@@ -416,8 +409,8 @@ TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndSaysSo)
         EXPECT_EQ(counts.Infos, c.infos);
         EXPECT_EQ(Form("Main"), "Haupt\r\nfenster");
         EXPECT_EQ(Item("Main", "Save"), c.items ? QStringLiteral("eins\r\nzwei") : QStringLiteral("<no row>"));
-        ASSERT_EQ(prompter.Messages().size(), seen + 2); // the question, then what was cut
-        EXPECT_EQ(prompter.Messages()[seen + 1].Prompt,
+        ASSERT_EQ(exchangeHost.Messages().size(), seen + 2); // the question, then what was cut
+        EXPECT_EQ(exchangeHost.Messages()[seen + 1].Prompt,
                   "The file ends inside a record, which was not imported:\r\n" + files.FilePath("items.txt"));
         Discard();
     }
@@ -429,7 +422,7 @@ TEST_F(AsciiImport, RowsGoIntoTheOpenTransactionAndSetDataChanged)
     OpenWork();
     const exchange::Counts counts = Import(File({"", "~~[Main", "", "~~~Save", "neu", "", "~~~Quit", "Ende", ""}));
     EXPECT_EQ(counts.Items, 2);
-    EXPECT_TRUE(core::g.DataChanged);
+    EXPECT_GT(exchangeHost.DataChangedNotes(), 0);
     EXPECT_EQ(Item("Main", "Save"), "neu");
     // Nothing committed: on disk the old text, and no new row.
     EXPECT_EQ(work.Value("select German from ItemTable where Reference = 'Save'").toString(), "alt");
@@ -452,7 +445,7 @@ TEST_F(AsciiImport, ProgressCountsTheNonEmptyLines)
     EXPECT_FALSE(progress.aboveMax);
     EXPECT_EQ(progress.doEvents, 0);
     EXPECT_EQ(progress.hidden, 1);
-    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+    EXPECT_FALSE(exchangeHost.Busy());
 }
 
 TEST_F(AsciiImport, StoresThatFailAreCountedAndToldAndTheOthersStay)
@@ -462,15 +455,16 @@ TEST_F(AsciiImport, StoresThatFailAreCountedAndToldAndTheOthersStay)
     work.Exec("create trigger refuse before update on ItemTable when new.German = 'boom' "
               "begin select raise(abort, 'refused by a trigger'); end");
     OpenWork();
-    prompter.AnswerMsgBox(vbOK);
     const exchange::Counts counts = Import(File({"", "~~[Main", "", "~~~Quit", "boom", "", "~~~Save", "neu", ""}));
     EXPECT_EQ(counts.Items, 1);
     EXPECT_EQ(outcome.Unstored, 1);
     EXPECT_TRUE(outcome.Ok());
-    ASSERT_EQ(prompter.Messages().size(), 2u);
-    EXPECT_TRUE(prompter.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 1"));
-    EXPECT_TRUE(prompter.Messages()[1].Prompt.contains("refused by a trigger"));
-    EXPECT_EQ(prompter.Messages()[1].Icon, vbCritical);
+    ASSERT_EQ(exchangeHost.Messages().size(), 2u);
+    EXPECT_TRUE(exchangeHost.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 1"));
+    EXPECT_TRUE(exchangeHost.Messages()[1].Prompt.contains("refused by a trigger"));
+    EXPECT_EQ(exchangeHost.Messages()[1].Notice, exchange::Notice::Failure);
+    EXPECT_TRUE(exchangeHost.Messages()[1].BusyBefore); // the hourglass came back after the question
+    EXPECT_FALSE(exchangeHost.Busy());
     EXPECT_EQ(Item("Main", "Save"), "neu");
     EXPECT_EQ(Item("Main", "Quit"), "alt");
 }
@@ -489,7 +483,6 @@ TEST_F(AsciiImport, RowsRefusedForALockHeldElsewhereAreCountedWithoutAWaitForEac
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(work.Path()).constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    prompter.AnswerMsgBox(vbOK);
     QElapsedTimer timer;
     timer.start();
     const exchange::Counts counts = Import(File(body));
@@ -500,20 +493,19 @@ TEST_F(AsciiImport, RowsRefusedForALockHeldElsewhereAreCountedWithoutAWaitForEac
     EXPECT_EQ(counts.Items, 0);
     EXPECT_EQ(outcome.Unstored, 10);
     EXPECT_LT(elapsed, 5 * 200); // at most one wait, not one per row
-    ASSERT_EQ(prompter.Messages().size(), 2u);
-    EXPECT_TRUE(prompter.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 10"));
+    ASSERT_EQ(exchangeHost.Messages().size(), 2u);
+    EXPECT_TRUE(exchangeHost.Messages()[1].Prompt.startsWith("Rows that could not be written to the database: 10"));
 }
 
 TEST_F(AsciiImport, AFileThatCannotBeReadIsToldByName)
 {
     OpenWork();
-    prompter.AnswerMsgBox(vbOK);
     exchange::ExchangeChoice c = Choice("folder.txt", "", 3);
     QDir(files.Path()).mkdir("folder.txt");
     exchange::Counts counts;
-    EXPECT_TRUE(exchange::Import(counts, c, progress).Failed);
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(c.FilePath));
+    EXPECT_TRUE(exchange::Import(counts, c, progress, exchangeHost).Failed);
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(c.FilePath));
 }
 
 } // namespace

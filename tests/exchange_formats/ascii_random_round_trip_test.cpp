@@ -129,7 +129,7 @@ TEST_F(AsciiRandomRoundTrip, EveryTableComesBackAsItWas)
 
         OpenWork();
         auto choice = Choice("items.txt", "German");
-        ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+        ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
         // The copy: every German text taken out (an empty one is not in the file as a text).
         platform::dao::Workspace::Default().Rollback();
         core::g.WorkItemDb.reset();
@@ -140,10 +140,10 @@ TEST_F(AsciiRandomRoundTrip, EveryTableComesBackAsItWas)
         ASSERT_NE(Tables(), before);
 
         OpenWork();
-        prompter.AnswerMsgBox(platform::gui::vbOK);
+        exchangeHost.Answer(true);
         choice.Option = 3; // add and replace: a row the file had no record for would be added
         exchange::Counts counts;
-        ASSERT_TRUE(exchange::Import(counts, choice, progress).Ok());
+        ASSERT_TRUE(exchange::Import(counts, choice, progress, exchangeHost).Ok());
         platform::dao::Workspace::Default().CommitTrans();
         core::g.WorkItemDb.reset();
         const auto after = Tables();

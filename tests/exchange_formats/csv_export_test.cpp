@@ -9,9 +9,9 @@
 namespace {
 
 using formatstest::FormatsTest;
-using platform::gui::vbOK;
 
-using Writer = exchange::Outcome (*)(int&, const QString&, const exchange::ExchangeChoice&, exchange::Progress&);
+using Writer = exchange::Outcome (*)(int&, const QString&, const exchange::ExchangeChoice&, exchange::Progress&,
+                                     exchange::ExchangeHost&);
 
 class CsvExport : public FormatsTest {
 protected:
@@ -20,7 +20,7 @@ protected:
     {
         const auto choice = Choice("out.csv", "German", option);
         int n = -1;
-        EXPECT_TRUE(writer(n, choice.FilePath, choice, progress).Ok());
+        EXPECT_TRUE(writer(n, choice.FilePath, choice, progress, exchangeHost).Ok());
         if (count)
             *count = n;
         return Lines(choice.FilePath).mid(5);
@@ -54,7 +54,7 @@ TEST_F(CsvExport, CellsAreQuotedAndSeparatedByTheirFormatsRules)
     auto file = [&](Writer writer, int rows) {
         const auto choice = Choice("out.csv", "German");
         int n = 0;
-        EXPECT_TRUE(writer(n, choice.FilePath, choice, progress).Ok());
+        EXPECT_TRUE(writer(n, choice.FilePath, choice, progress, exchangeHost).Ok());
         EXPECT_EQ(n, rows);
         return QString::fromUtf8(Bytes(choice.FilePath));
     };
@@ -77,7 +77,7 @@ TEST_F(CsvExport, HeadsNameTheSourceLanguageOfTheMainWindowAndTheChosenOne)
     work.AddItem("Main", "Save", {{"French", "Enregistrer"}, {"German", "Sichern"}});
     work.AddInfo("Save", {{"French", "Enregistrer"}, {"German", "Sichern"}});
     OpenWork();
-    host.source = "French";
+    exchangeHost.source = "French";
     const QString head = "\r\n\r\n*** DO NOT EDIT THE HEADLINES AND THE COLUMNS FORM AND REFERENCE ***\r\n\r\n";
     struct Case {
         Writer writer;
@@ -94,7 +94,7 @@ TEST_F(CsvExport, HeadsNameTheSourceLanguageOfTheMainWindowAndTheChosenOne)
     for (const Case& c : cases) {
         const auto choice = Choice("out.csv", "German");
         int count = 0;
-        ASSERT_TRUE(c.writer(count, choice.FilePath, choice, progress).Ok());
+        ASSERT_TRUE(c.writer(count, choice.FilePath, choice, progress, exchangeHost).Ok());
         EXPECT_EQ(count, 1);
         EXPECT_EQ(Bytes(choice.FilePath).toStdString(), c.expected.toStdString());
     }
@@ -146,7 +146,7 @@ TEST_F(CsvExport, NothingFoundWritesNoFileAndLeavesAnOldOneAlone)
             const auto choice = Choice("out.csv", "German", option);
             int count = -1;
             progress.hidden = 0;
-            EXPECT_TRUE(writer(count, choice.FilePath, choice, progress).Ok());
+            EXPECT_TRUE(writer(count, choice.FilePath, choice, progress, exchangeHost).Ok());
             EXPECT_EQ(count, 0);
             EXPECT_EQ(Bytes(choice.FilePath), "the old file");
             EXPECT_EQ(progress.hidden, 1);
@@ -154,7 +154,7 @@ TEST_F(CsvExport, NothingFoundWritesNoFileAndLeavesAnOldOneAlone)
     }
     const auto choice = Choice("new.csv", "German", 1);
     int count = -1;
-    EXPECT_TRUE(exchange::ExportCSV(count, choice.FilePath, choice, progress).Ok());
+    EXPECT_TRUE(exchange::ExportCSV(count, choice.FilePath, choice, progress, exchangeHost).Ok());
     EXPECT_FALSE(QFileInfo::exists(choice.FilePath));
 }
 
@@ -207,7 +207,7 @@ TEST_F(CsvExport, AWindowClosedDuringTheWalkWritesNothing)
     const auto choice = Choice("out.csv", "German");
     progress.abandonAt = 2;
     int count = -1;
-    EXPECT_TRUE(exchange::ExportCSVForm(count, choice.FilePath, choice, progress).Abandoned);
+    EXPECT_TRUE(exchange::ExportCSVForm(count, choice.FilePath, choice, progress, exchangeHost).Abandoned);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(progress.doEvents, 2);
     EXPECT_EQ(progress.hidden, 0);
@@ -221,14 +221,15 @@ TEST_F(CsvExport, FailuresAreToldByNameAndCountNothing)
     // A folder that does not exist; a source language that the database does not have.
     for (const QString& source : {QStringLiteral("English"), QStringLiteral("Klingon")}) {
         SCOPED_TRACE(source.toStdString());
-        host.source = source;
+        exchangeHost.source = source;
         const QString file = files.FilePath(source == "English" ? "missing/out.csv" : "out.csv");
-        prompter.AnswerMsgBox(vbOK);
+        const size_t seen = exchangeHost.Messages().size();
         const auto choice = Choice("unused", "German");
         int count = -1;
-        EXPECT_TRUE(exchange::ExportCSVForm(count, file, choice, progress).Failed);
+        EXPECT_TRUE(exchange::ExportCSVForm(count, file, choice, progress, exchangeHost).Failed);
         EXPECT_EQ(count, 0);
-        EXPECT_TRUE(prompter.Messages().back().Prompt.contains(file));
+        ASSERT_EQ(exchangeHost.Messages().size(), seen + 1);
+        EXPECT_TRUE(exchangeHost.Messages().back().Prompt.contains(file));
         EXPECT_FALSE(QFileInfo::exists(file));
     }
 }
@@ -238,15 +239,14 @@ TEST_F(CsvExport, CharactersTheCodePageCannotHoldAreCountedAndTold)
     work.AddForm("Main", {{"English", "Main"}, {"German", "€uro"}});
     OpenWork();
     platform::textfile::SetCodePage(QStringLiteral("ISO-8859-1"));
-    prompter.AnswerMsgBox(vbOK);
     const auto choice = Choice("out.csv", "German");
     int count = 0;
-    const exchange::Outcome outcome = exchange::ExportCSVForm(count, choice.FilePath, choice, progress);
+    const exchange::Outcome outcome = exchange::ExportCSVForm(count, choice.FilePath, choice, progress, exchangeHost);
     EXPECT_EQ(outcome.Unmappable, 1);
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(Bytes(choice.FilePath).endsWith("Main ;Main ;?uro\r\n"));
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(" 1"));
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(" 1"));
 }
 
 } // namespace

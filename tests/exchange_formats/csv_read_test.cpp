@@ -39,7 +39,7 @@ TEST_F(Recognition, ByTheFirstLineThatNamesTheProductAndAFormat)
         SCOPED_TRACE(c.name);
         const QString file = files.WriteFile(QStringLiteral("f.txt"), c.content);
         QString language = QStringLiteral("-");
-        EXPECT_EQ(exchange::CheckFormat(file, language), QString::fromLatin1(c.format));
+        EXPECT_EQ(exchange::CheckFormat(file, language, exchangeHost), QString::fromLatin1(c.format));
         EXPECT_EQ(language, QString::fromUtf8(c.language));
     }
 }
@@ -47,9 +47,9 @@ TEST_F(Recognition, ByTheFirstLineThatNamesTheProductAndAFormat)
 TEST_F(Recognition, AMissingFileGivesTheEmptyTextAndKeepsThePointer)
 {
     QString language = QStringLiteral("kept");
-    EXPECT_EQ(exchange::CheckFormat(files.FilePath("none.txt"), language), QString());
+    EXPECT_EQ(exchange::CheckFormat(files.FilePath("none.txt"), language, exchangeHost), QString());
     EXPECT_EQ(language, "kept");
-    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+    EXPECT_FALSE(exchangeHost.Busy());
 }
 
 TEST_F(Recognition, TheFilesThisSystemWrites)
@@ -64,14 +64,15 @@ TEST_F(Recognition, TheFilesThisSystemWrites)
                           Case{"export_form.csv", "FORM", "-"}, Case{"export_info.csv", "INFO", "-"}}) {
         SCOPED_TRACE(c.file);
         QString language = QStringLiteral("-");
-        EXPECT_EQ(exchange::CheckFormat(data + QString::fromLatin1(c.file), language), QString::fromLatin1(c.format));
+        EXPECT_EQ(exchange::CheckFormat(data + QString::fromLatin1(c.file), language, exchangeHost),
+                  QString::fromLatin1(c.format));
         EXPECT_EQ(language, QString::fromLatin1(c.language));
     }
     // Without its first line the items file still names the product, but no format.
     QByteArray items = Bytes(data + "export_ascii.txt");
     items.remove(0, items.indexOf("\r\n") + 2);
     QString language = QStringLiteral("-");
-    EXPECT_EQ(exchange::CheckFormat(files.WriteFile("cut.txt", items), language), "UNKNOWN");
+    EXPECT_EQ(exchange::CheckFormat(files.WriteFile("cut.txt", items), language, exchangeHost), "UNKNOWN");
     EXPECT_EQ(language, "-");
 }
 
@@ -117,7 +118,7 @@ TEST_F(CsvReading, FromTheColumnLineToTheFirstLineOfAnotherWidth)
                                          "Main;Lines;\"Two\r\n"
                                          "lines\"; Zwei;\r\n"
                                          "Main;Quit;Quit;Ende;\r\n");
-    const auto table = exchange::ImportCSV(file);
+    const auto table = exchange::ImportCSV(file, exchangeHost);
     // The text with a carriage return splits its row; the reading stops at its first line.
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0], (QStringList{"FORM", "REFERENCE", "English", "German"}));
@@ -126,7 +127,7 @@ TEST_F(CsvReading, FromTheColumnLineToTheFirstLineOfAnotherWidth)
 
 TEST_F(CsvReading, AFileTheExportWroteStopsAtItsFirstTextWithALineBreak)
 {
-    const auto table = exchange::ImportCSV(QStringLiteral(ZAV_TEST_DATA_DIR "/export_text.csv"));
+    const auto table = exchange::ImportCSV(QStringLiteral(ZAV_TEST_DATA_DIR "/export_text.csv"), exchangeHost);
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0], (QStringList{"FORM", "REFERENCE", "English", "German"}));
     EXPECT_EQ(table[2], (QStringList{"Main", "Close", "Close <<<", ">>> Schließen <<<"}));
@@ -138,11 +139,10 @@ TEST_F(CsvReading, ALanguageWhoseColumnsHoldOtherDataIsRefusedWithAMessage)
     const QString file = files.WriteFile("t.csv", "ZAV MOVRA ITEMS TEXT Format 3.2\r\n\r\n"
                                                   "FORM; REFERENCE; English; Forms\r\n"
                                                   "Main;Save;Save;Sichern;\r\n");
-    prompter.AnswerMsgBox(platform::gui::vbOK);
-    EXPECT_TRUE(exchange::ImportCSV(file).empty());
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("Forms"));
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(file));
+    EXPECT_TRUE(exchange::ImportCSV(file, exchangeHost).empty());
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains("Forms"));
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(file));
 }
 
 TEST_F(CsvReading, AFileWhoseLinesEndInLineFeedsAloneIsRecognisedAndReadLikeTheWrittenOne)
@@ -154,9 +154,9 @@ TEST_F(CsvReading, AFileWhoseLinesEndInLineFeedsAloneIsRecognisedAndReadLikeTheW
                                          "Main;Save;Save;Sichern;\n"
                                          "Main;Quit;Quit;Ende;\n");
     QString language = QStringLiteral("kept");
-    EXPECT_EQ(exchange::CheckFormat(file, language), "TEXT");
+    EXPECT_EQ(exchange::CheckFormat(file, language, exchangeHost), "TEXT");
     EXPECT_EQ(language, "German");
-    const auto table = exchange::ImportCSV(file);
+    const auto table = exchange::ImportCSV(file, exchangeHost);
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[1], (QStringList{"Main", "Save", "Save", "Sichern"}));
     EXPECT_EQ(table[2], (QStringList{"Main", "Quit", "Quit", "Ende"}));
@@ -164,18 +164,18 @@ TEST_F(CsvReading, AFileWhoseLinesEndInLineFeedsAloneIsRecognisedAndReadLikeTheW
 
 TEST_F(CsvReading, HeaderOnlyMissingAndHeaderless)
 {
-    EXPECT_EQ(exchange::ImportCSV(files.WriteFile("h.csv", "x\r\nFORM; REFERENCE; English; German")).size(), 1u);
+    EXPECT_EQ(exchange::ImportCSV(files.WriteFile("h.csv", "x\r\nFORM; REFERENCE; English; German"), exchangeHost).size(),
+              1u);
     // Nothing read: the user is told, naming the file.
     for (const char* name : {"n.csv", "e.csv"}) {
         const QString file = files.WriteFile(name, QByteArray(name) == "n.csv" ? "ZAV MOVRA ITEMS TEXT Format 3.2\r\n" : "");
-        const size_t seen = prompter.Messages().size();
-        prompter.AnswerMsgBox(platform::gui::vbOK);
-        EXPECT_TRUE(exchange::ImportCSV(file).empty());
-        ASSERT_EQ(prompter.Messages().size(), seen + 1);
-        EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(file));
+        const size_t seen = exchangeHost.Messages().size();
+            EXPECT_TRUE(exchange::ImportCSV(file, exchangeHost).empty());
+        ASSERT_EQ(exchangeHost.Messages().size(), seen + 1);
+        EXPECT_TRUE(exchangeHost.Messages()[seen].Prompt.contains(file));
     }
-    EXPECT_TRUE(exchange::ImportCSV(files.FilePath("missing.csv")).empty());
-    EXPECT_EQ(platform::gui::Screen::MousePointer(), platform::gui::vbDefault);
+    EXPECT_TRUE(exchange::ImportCSV(files.FilePath("missing.csv"), exchangeHost).empty());
+    EXPECT_FALSE(exchangeHost.Busy());
 }
 
 } // namespace

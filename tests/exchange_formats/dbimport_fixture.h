@@ -3,8 +3,8 @@
 // The database import on a pair of item databases: the work database (English, German,
 // French) opened as the main window holds it, inside its transaction, and a source database
 // (English, German, Spanish) in a folder of its own. The program's interface-text database
-// answers every lookup with its English key. A scripted prompter answers the messages; the
-// progress and the results are recorded.
+// answers every lookup with its English key. What the import tells the user, the progress and
+// the results are recorded; the scripted prompter answers the messages of opening a database.
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -14,6 +14,7 @@
 #include "support/itemdb_fixture.h"
 #include "support/program_fixture.h"
 #include "support/scripted_prompter.h"
+#include "exchange_formats/recording_host.h"
 
 #include <gtest/gtest.h>
 
@@ -111,11 +112,11 @@ protected:
 
     void Preview(const exchange::ExchangeChoice& choice)
     {
-        exchange::ImportDb(false, items, forms, infos, choice, progress, results);
+        exchange::ImportDb(false, items, forms, infos, choice, progress, results, exchangeHost);
     }
     void WriteStep(const exchange::ExchangeChoice& choice)
     {
-        exchange::ImportDb(true, items, forms, infos, choice, progress, results);
+        exchange::ImportDb(true, items, forms, infos, choice, progress, results, exchangeHost);
     }
 
     // Field `field` of every row of a table.
@@ -143,6 +144,7 @@ protected:
     exchange::ImportTable items{3}, forms{2}, infos{3};
     RecordingProgress progress;
     RecordingResults results;
+    formatstest::RecordingHost exchangeHost{core::g.WorkItemDb};
 };
 
 } // namespace dbimporttest

@@ -190,6 +190,7 @@ TEST_F(DbPreview, ALanguageTheWorkDatabaseLacksReadsAsEmptyThere)
         EXPECT_EQ(results.counts, c.counts);
     }
     EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_TRUE(exchangeHost.Messages().empty());
     EXPECT_FALSE(work.Columns("ItemTable").contains("Spanish"));
 }
 
@@ -288,10 +289,9 @@ TEST_F(DbPreview, AFailureWhileReadingEndsThatKindWithAMessage)
     source.Exec("ALTER TABLE InfoTable DROP COLUMN German");
     source.AddItem("Main", "a", {{"German", "A"}});
     source.AddInfo("a", {{"English", "A"}});
-    prompter.AnswerMsgBox(vbOK);
     Preview(Choice(3));
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.startsWith("The rows could not be read:\r\n"));
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.startsWith("The rows could not be read:\r\n"));
     EXPECT_EQ(results.counts, (std::array<int, 3>{1, 0, 0}));
     EXPECT_EQ(infos.Rows(), 1);
     EXPECT_FALSE(progress.bars[0].visible);

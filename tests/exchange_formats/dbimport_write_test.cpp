@@ -8,7 +8,6 @@
 namespace dbimporttest {
 namespace {
 
-using platform::gui::vbOK;
 
 class DbWrite : public DbImportTest {};
 
@@ -32,11 +31,10 @@ TEST_F(DbWrite, ALanguageWhoseColumnsHoldOtherDataIsNeitherPreviewedNorWritten)
     };
     const auto before = dump();
 
-    prompter.AnswerMsgBox(vbOK);
     Preview(Choice(3, QStringLiteral("Reference")));
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains("Reference"));
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.contains(source.Path()));
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains("Reference"));
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(source.Path()));
     EXPECT_EQ(results.counts, (std::array<int, 3>{0, 0, 0}));
     EXPECT_FALSE(results.enabled);
     EXPECT_EQ(items.Count() + forms.Count() + infos.Count(), 0);
@@ -44,10 +42,9 @@ TEST_F(DbWrite, ALanguageWhoseColumnsHoldOtherDataIsNeitherPreviewedNorWritten)
     // The write step of rows previewed for German, asked to write them as "Forms".
     Preview(Choice(3));
     ASSERT_GT(items.Count() + forms.Count() + infos.Count(), 0);
-    prompter.AnswerMsgBox(vbOK);
     WriteStep(Choice(3, QStringLiteral("Forms")));
-    ASSERT_EQ(prompter.Messages().size(), 2u);
-    EXPECT_TRUE(prompter.Messages()[1].Prompt.contains("Forms"));
+    ASSERT_EQ(exchangeHost.Messages().size(), 2u);
+    EXPECT_TRUE(exchangeHost.Messages()[1].Prompt.contains("Forms"));
     Commit();
     EXPECT_EQ(dump(), before);
 }
@@ -83,6 +80,7 @@ TEST_F(DbWrite, NewRowsGetTheirKeysAndExistingRowsOnlyTheLanguage)
               (std::vector<Row>{{"infoNew", "infoNew", QVariant(), "Titel", "Text"},
                                 {"infoOld", "Old title", "Old text", "Neuer Titel", ""}}));
     EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_TRUE(exchangeHost.Messages().empty());
     // The tables are only read.
     EXPECT_EQ(items.Rows(), 2);
 }
@@ -182,6 +180,7 @@ TEST_F(DbWrite, RowsStayInTheOpenTransactionAndARollbackDropsThemAll)
     EXPECT_EQ(work.Value("select count(*) from FormTable"), 0);
     EXPECT_EQ(work.Value("select count(*) from InfoTable"), 0);
     EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_TRUE(exchangeHost.Messages().empty());
 }
 
 TEST_F(DbWrite, TheSourceDatabaseIsNeverWritten)
@@ -210,12 +209,11 @@ TEST_F(DbWrite, RowsThatCannotBeWrittenAreCountedAndReportedOnceAfterTheWriting)
     choice.FilePath = odd.Path();
     Preview(choice);
     ASSERT_EQ(results.counts, (std::array<int, 3>{2, 1, 1}));
-    prompter.AnswerMsgBox(vbOK);
     WriteStep(choice);
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    const auto& message = prompter.Messages()[0];
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    const auto& message = exchangeHost.Messages()[0];
     EXPECT_TRUE(message.Prompt.startsWith("Rows that could not be written to the database: 2\r\n"));
-    EXPECT_EQ(message.Icon, platform::gui::vbCritical);
+    EXPECT_EQ(message.Notice, exchange::Notice::Failure);
     EXPECT_EQ(progress.bars[0].label, "Write: 1 of 1"); // the writing went on after the failures
     Commit();
     EXPECT_EQ(work.Value("select count(*) from ItemTable"), 0);
@@ -238,14 +236,13 @@ TEST_F(DbWrite, AWorkDatabaseLockedByAnotherProgramCountsEveryRowAndReportsOnce)
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    prompter.AnswerMsgBox(vbOK);
     WriteStep(Choice(2));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     workspace.SetBusyTimeout(timeout);
 
-    ASSERT_EQ(prompter.Messages().size(), 1u);
-    EXPECT_TRUE(prompter.Messages()[0].Prompt.startsWith("Rows that could not be written to the database: 12\r\n"));
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.startsWith("Rows that could not be written to the database: 12\r\n"));
     EXPECT_EQ(progress.bars[0].label, "Write: 12 of 12");
     EXPECT_TRUE(workspace.InTransaction());
     Commit();

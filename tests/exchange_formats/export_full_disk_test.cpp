@@ -12,10 +12,9 @@
 namespace {
 
 using formatstest::FormatsTest;
-using platform::gui::vbCritical;
-using platform::gui::vbOK;
 
-using Writer = std::function<exchange::Outcome(const exchange::ExchangeChoice&, exchange::Progress&)>;
+using Writer =
+    std::function<exchange::Outcome(const exchange::ExchangeChoice&, exchange::Progress&, exchange::ExchangeHost&)>;
 
 class ExportFullDisk : public FormatsTest {
 protected:
@@ -41,14 +40,17 @@ TEST_F(ExportFullDisk, AtEveryBlockBoundaryNearTheEndTheOldFileStaysAndTheFailur
         Writer write;
     };
     auto csv = [](auto writer) {
-        return [writer](const exchange::ExchangeChoice& choice, exchange::Progress& progress) {
+        return [writer](const exchange::ExchangeChoice& choice, exchange::Progress& progress,
+                        exchange::ExchangeHost& host) {
             int count = 0;
-            return writer(count, choice.FilePath, choice, progress);
+            return writer(count, choice.FilePath, choice, progress, host);
         };
     };
     const Case cases[] = {
-        {"ASCII", [](const exchange::ExchangeChoice& choice,
-                     exchange::Progress& progress) { return exchange::Export(choice.Language, choice, progress); }},
+        {"ASCII",
+         [](const exchange::ExchangeChoice& choice, exchange::Progress& progress, exchange::ExchangeHost& host) {
+             return exchange::Export(choice.Language, choice, progress, host);
+         }},
         {"CSV text", csv(exchange::ExportCSV)},
         {"CSV form", csv(exchange::ExportCSVForm)},
         {"CSV info", csv(exchange::ExportCSVInfo)},
@@ -59,7 +61,7 @@ TEST_F(ExportFullDisk, AtEveryBlockBoundaryNearTheEndTheOldFileStaysAndTheFailur
         const auto choice = Choice("out.txt", "German");
         // The whole file, written without a limit.
         QFile::remove(choice.FilePath);
-        ASSERT_TRUE(c.write(choice, progress).Ok());
+        ASSERT_TRUE(c.write(choice, progress, exchangeHost).Ok());
         const QByteArray whole = Bytes(choice.FilePath);
         const qint64 size = whole.size();
         ASSERT_GT(size, 3 * 4096);
@@ -76,18 +78,17 @@ TEST_F(ExportFullDisk, AtEveryBlockBoundaryNearTheEndTheOldFileStaysAndTheFailur
         for (qint64 limit : limits) {
             SCOPED_TRACE(limit);
             files.WriteFile("out.txt", old);
-            const size_t seen = prompter.Messages().size();
-            prompter.AnswerMsgBox(vbOK);
+            const size_t seen = exchangeHost.Messages().size();
             exchange::Outcome outcome;
             {
                 testsupport::FullDisk full(static_cast<rlim_t>(limit));
-                outcome = c.write(choice, progress);
+                outcome = c.write(choice, progress, exchangeHost);
             }
             EXPECT_TRUE(outcome.Failed);
-            ASSERT_EQ(prompter.Messages().size(), seen + 1);
-            EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains("could not be written"));
-            EXPECT_TRUE(prompter.Messages()[seen].Prompt.contains(choice.FilePath));
-            EXPECT_EQ(prompter.Messages()[seen].Icon, vbCritical);
+            ASSERT_EQ(exchangeHost.Messages().size(), seen + 1);
+            EXPECT_TRUE(exchangeHost.Messages()[seen].Prompt.contains("could not be written"));
+            EXPECT_TRUE(exchangeHost.Messages()[seen].Prompt.contains(choice.FilePath));
+            EXPECT_EQ(exchangeHost.Messages()[seen].Notice, exchange::Notice::Failure);
             EXPECT_EQ(Bytes(choice.FilePath), old);
             EXPECT_EQ(QDir(files.Path()).entryList(QDir::Files), QStringList{"out.txt"});
         }
@@ -97,7 +98,7 @@ TEST_F(ExportFullDisk, AtEveryBlockBoundaryNearTheEndTheOldFileStaysAndTheFailur
         exchange::Outcome outcome;
         {
             testsupport::FullDisk full(static_cast<rlim_t>(size));
-            outcome = c.write(choice, progress);
+            outcome = c.write(choice, progress, exchangeHost);
         }
         EXPECT_TRUE(outcome.Ok());
         EXPECT_EQ(Bytes(choice.FilePath), whole);

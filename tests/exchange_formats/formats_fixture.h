@@ -1,16 +1,17 @@
 #pragma once
 
 // The shared fixture of the file-format tests: a work database (English, German, French)
-// opened as the program opens it, with its transaction begun; a scripted prompter; a folder
-// for the files; a main window stand-in that names the source language and records the
-// languages it was asked to delete; and a progress display that records what it was shown.
+// opened as the program opens it, with its transaction begun; a host that records what the
+// formats tell and ask (and answers the questions queued), names the source language and
+// records the languages it was asked to delete; a folder for the files; and a progress display
+// that records what it was shown.
 //
 //   class MyTest : public formatstest::FormatsTest {};
 //   TEST_F(MyTest, Something) {
 //       work.AddItem("Main", "Save", {{"English", "Save"}, {"German", "Speichern"}});
 //       OpenWork();                               // after the rows are in
 //       auto choice = Choice("items.txt", "German");
-//       exchange::Export("German", choice, progress);
+//       exchange::Export("German", choice, progress, exchangeHost);
 //       EXPECT_EQ(Lines(choice.FilePath)[31], "LANGUAGE= German");
 //   }
 
@@ -18,7 +19,7 @@
 
 #include "core/globals.h"
 #include "core/itemdb.h"
-#include "core/main_window_host.h"
+#include "exchange_formats/recording_host.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
 #include "platform/gui/gui.h"
@@ -103,6 +104,7 @@ protected:
     }
 
     RecordingProgress progress;
+    RecordingHost exchangeHost{core::g.WorkItemDb};
 };
 
 } // namespace formatstest

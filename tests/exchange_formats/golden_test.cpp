@@ -88,7 +88,7 @@ protected:
 TEST_F(GoldenFiles, AsciiItemsFile)
 {
     const auto choice = Choice("items.txt", "German");
-    ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+    ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
     ExpectGolden(choice.FilePath, "export_ascii.txt");
 }
 
@@ -96,7 +96,8 @@ TEST_F(GoldenFiles, CsvFormats)
 {
     const auto choice = Choice("unused", "German");
     struct Case {
-        exchange::Outcome (*writer)(int&, const QString&, const exchange::ExchangeChoice&, exchange::Progress&);
+        exchange::Outcome (*writer)(int&, const QString&, const exchange::ExchangeChoice&, exchange::Progress&,
+                                    exchange::ExchangeHost&);
         const char* name;
         int rows;
     };
@@ -106,7 +107,7 @@ TEST_F(GoldenFiles, CsvFormats)
         SCOPED_TRACE(c.name);
         const QString file = files.FilePath(QString::fromLatin1(c.name));
         int count = -1;
-        ASSERT_TRUE(c.writer(count, file, choice, progress).Ok());
+        ASSERT_TRUE(c.writer(count, file, choice, progress, exchangeHost).Ok());
         EXPECT_EQ(count, c.rows);
         ExpectGolden(file, QString::fromLatin1(c.name));
     }
@@ -115,13 +116,13 @@ TEST_F(GoldenFiles, CsvFormats)
 TEST_F(GoldenFiles, TheAsciiFileReadsBackWithoutAnyChange)
 {
     auto choice = Choice("items.txt", "German");
-    ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+    ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
     const QStringList before = Snapshot();
 
-    prompter.AnswerMsgBox(platform::gui::vbOK); // the language exists: overwrite
-    choice.Option = 3;                          // add and replace items
+    exchangeHost.Answer(true); // the language exists: overwrite
+    choice.Option = 3;         // add and replace items
     exchange::Counts counts;
-    ASSERT_TRUE(exchange::Import(counts, choice, progress).Ok());
+    ASSERT_TRUE(exchange::Import(counts, choice, progress, exchangeHost).Ok());
 
     EXPECT_EQ(Snapshot(), before);
     // Every non-empty German text was stored again over itself.

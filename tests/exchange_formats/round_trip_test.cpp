@@ -29,7 +29,7 @@ TEST_F(RoundTrip, EveryAwkwardTextComesBackExactly)
     work.AddForm("Main");
     OpenWork();
     auto choice = Choice("items.txt", "German");
-    ASSERT_TRUE(exchange::Export("German", choice, progress).Ok());
+    ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
 
     // Nothing of German is left; the file brings it all back. (The open transaction holds
     // the file for reading: end it before another connection writes.)
@@ -38,10 +38,10 @@ TEST_F(RoundTrip, EveryAwkwardTextComesBackExactly)
     work.Exec("update ItemTable set German = null");
     work.Exec("update InfoTable set German = null, GermanInfo = null");
     platform::dao::Workspace::Default().BeginTrans();
-    prompter.AnswerMsgBox(platform::gui::vbOK);
+    exchangeHost.Answer(true);
     choice.Option = 3;
     exchange::Counts counts;
-    ASSERT_TRUE(exchange::Import(counts, choice, progress).Ok());
+    ASSERT_TRUE(exchange::Import(counts, choice, progress, exchangeHost).Ok());
     EXPECT_EQ(counts.Forms, texts.size());
     EXPECT_EQ(counts.Items, texts.size());
     EXPECT_EQ(counts.Infos, texts.size());

@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "core/itemdb.h"
+#include "exchange/dialog_host.h"
 #include "exchange/formats/formats.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
@@ -16,6 +17,9 @@
 #include "itemdb_maker.h"
 
 namespace {
+
+// The program's side of the formats: its message boxes (the prompter here) and work database.
+exchange::DialogHost exchangeHost;
 
 namespace gui = platform::gui;
 
@@ -132,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         exchange::Counts counts;
         Progress progress;
         work.prompter.unusual = false;
-        const exchange::Outcome outcome = exchange::Import(counts, choice, progress);
+        const exchange::Outcome outcome = exchange::Import(counts, choice, progress, exchangeHost);
         fuzzsupport::Check(counts.Items >= 0 && counts.Forms >= 0 && counts.Infos >= 0 && outcome.Unstored >= 0,
                            "a negative count");
         Reopen(work, work.prompter.unusual || outcome.Failed || outcome.Unstored > 0);

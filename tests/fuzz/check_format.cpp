@@ -3,8 +3,13 @@
 
 #include "fuzz_support.h"
 
+#include "exchange/dialog_host.h"
 #include "exchange/formats/formats.h"
 #include "platform/sys/textfile.h"
+
+namespace {
+exchange::DialogHost exchangeHost;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -20,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::textfile::SetCodePage(QString::fromLatin1(codePage));
         const QString kept = QStringLiteral("\x1f kept");
         QString language = kept;
-        const QString format = exchange::CheckFormat(path, language);
+        const QString format = exchange::CheckFormat(path, language, exchangeHost);
         const QStringList known = {"ASCII", "TEXT", "FORM", "INFO", "UNKNOWN"};
         fuzzsupport::Check(known.contains(format), "an unknown answer");
         if (format != QStringLiteral("ASCII") && format != QStringLiteral("TEXT"))

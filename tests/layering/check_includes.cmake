@@ -3,7 +3,8 @@
 #             <-  core  <-  editor, exchange  <-  app
 # Both forms count: #include "..." (from the source folder or from the including file's
 # folder) and #include <...> whose path starts with one of our folders. platform's
-# sub-libraries link only platform's base, so they never include each other; editor and
+# sub-libraries link only platform's base, so they never include each other, but for the one
+# link their CMake files make: gui paces its repaints by sys's tick counter; editor and
 # exchange never include each other, and the window-free file formats (exchange/formats)
 # include nothing of the rest of exchange. zav02 is loaded at run time from the program
 # folder: it includes nothing of ours and nothing includes it.
@@ -92,8 +93,10 @@ foreach(file IN LISTS files)
     elseif(to_rank GREATER from_rank)
       set(bad TRUE)
     elseif(to_rank EQUAL from_rank)
-      # Side by side on one layer: only exchange may use its own file formats.
-      if(NOT (from STREQUAL "exchange" AND to STREQUAL "exchange_formats"))
+      # Side by side on one layer: only exchange may use its own file formats, and gui the
+      # tick counter of sys.
+      if(NOT (from STREQUAL "exchange" AND to STREQUAL "exchange_formats") AND
+         NOT (from STREQUAL "platform_gui" AND to STREQUAL "platform_sys"))
         set(bad TRUE)
       endif()
     endif()

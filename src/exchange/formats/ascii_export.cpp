@@ -94,8 +94,8 @@ struct Abandon {};
 
 class Writer {
 public:
-    Writer(const QString& language, const ExchangeChoice& choice, Progress& progress)
-        : language_(language), choice_(choice), progress_(progress)
+    Writer(const QString& language, const ExchangeChoice& choice, Progress& progress, ExchangeHost& host)
+        : language_(language), choice_(choice), progress_(progress), host_(host)
     {
     }
 
@@ -108,21 +108,21 @@ public:
         // The counts of the ticked kinds give the bar's maximum; the screen texts are counted
         // form by form, as they are walked.
         const QString formQuery = QStringLiteral("select * from FormTable order by Forms");
-        const int formCount = CountRows(formQuery);
+        const int formCount = CountRows(host_, formQuery);
         int itemCount = 0;
         {
-            auto rs = Open(formQuery);
+            auto rs = Open(host_, formQuery);
             if (!rs->Bof()) {
                 rs->MoveFirst();
                 while (!rs->Eof()) {
-                    itemCount += CountRows(ItemQuery(rs->Text(QStringLiteral("Forms"))));
+                    itemCount += CountRows(host_, ItemQuery(rs->Text(QStringLiteral("Forms"))));
                     rs->MoveNext();
                 }
             }
             rs->Close();
         }
         const QString infoQuery = QStringLiteral("select * from InfoTable order by Reference");
-        const int infoCount = CountRows(infoQuery);
+        const int infoCount = CountRows(host_, infoQuery);
         max_ = (items ? itemCount : 0) + (forms ? formCount : 0) + (infos ? infoCount : 0);
         progress_.SetMax(0, max_);
         progress_.SetMax(1, max_);
@@ -162,7 +162,7 @@ private:
 
     void WriteForms(OutputFile& out, const QString& query)
     {
-        auto rs = Open(query);
+        auto rs = Open(host_, query);
         if (!rs->Bof()) {
             rs->MoveFirst();
             while (!rs->Eof()) {
@@ -183,14 +183,14 @@ private:
 
     void WriteItems(OutputFile& out, const QString& query)
     {
-        auto forms = Open(query);
+        auto forms = Open(host_, query);
         if (!forms->Bof()) {
             forms->MoveFirst();
             while (!forms->Eof()) {
                 const QString form = forms->Text(QStringLiteral("Forms"));
                 Step();
                 bool headWritten = false;
-                auto rs = Open(ItemQuery(form));
+                auto rs = Open(host_, ItemQuery(form));
                 if (!rs->Bof()) {
                     rs->MoveFirst();
                     while (!rs->Eof()) {
@@ -222,7 +222,7 @@ private:
 
     void WriteInfos(OutputFile& out, const QString& query)
     {
-        auto rs = Open(query);
+        auto rs = Open(host_, query);
         if (!rs->Bof()) {
             rs->MoveFirst();
             while (!rs->Eof()) {
@@ -255,19 +255,20 @@ private:
     const QString& language_;
     const ExchangeChoice& choice_;
     Progress& progress_;
+    ExchangeHost& host_;
     std::int64_t max_ = 0;
     std::int64_t counter_ = 0;
 };
 
 } // namespace
 
-Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& progress)
+Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& progress, ExchangeHost& host)
 {
     Outcome outcome;
     {
-        Hourglass hourglass;
+        Hourglass hourglass(host);
         try {
-            outcome.Unmappable = Writer(language, choice, progress).Run();
+            outcome.Unmappable = Writer(language, choice, progress, host).Run();
         } catch (const Abandon&) {
             // The window is gone: nothing more is shown, and the unfinished file is dropped.
             outcome.Abandoned = true;
@@ -275,13 +276,13 @@ Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& 
         } catch (const platform::Error& e) {
             outcome.Failed = true;
             progress.HideProgress();
-            TellWriteFailure(choice.FilePath, e);
+            TellWriteFailure(host, choice.FilePath, e);
             return outcome;
         }
         progress.HideProgress();
     }
     if (outcome.Unmappable > 0)
-        TellUnmappable(choice.FilePath, outcome.Unmappable);
+        TellUnmappable(host, choice.FilePath, outcome.Unmappable);
     return outcome;
 }
 

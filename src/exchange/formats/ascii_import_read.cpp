@@ -12,9 +12,7 @@
 #include "exchange/formats/formats_common.h"
 
 #include "core/itemdb.h"
-#include "core/main_window_host.h"
 #include "platform/dao/dao.h"
-#include "platform/gui/gui.h"
 #include "platform/sys/textfile.h"
 
 #include <deque>
@@ -26,11 +24,8 @@ namespace exchange {
 
 using platform::textfile::TextFile;
 using namespace detail;
-namespace gui = platform::gui;
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 struct Line {
     QString text;
@@ -526,27 +521,25 @@ Survey SurveyFile(const QString& path)
     return survey;
 }
 
-void TellCutLine(const QString& path)
+void TellCutLine(ExchangeHost& host, const QString& path)
 {
-    Tell(Text(QStringLiteral("The file ends in the middle of a line, which was not imported:")) + core::g.CrLf + path,
-         gui::vbExclamation);
+    host.Tell(Text(QStringLiteral("The file ends in the middle of a line, which was not imported:")) + CrLf + path,
+              Notice::Warning);
 }
 
-int Ask(const QString& question)
+bool Ask(ExchangeHost& host, const QString& question)
 {
-    gui::Screen::SetMousePointer(gui::vbDefault);
-    const int answer = gui::MsgBox(question, gui::vbOKCancel, Text(QStringLiteral("Language exists in the database.")));
-    return answer;
+    return host.Ask(question, Text(QStringLiteral("Language exists in the database.")));
 }
 
 } // namespace
 
-Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
+Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress, ExchangeHost& host)
 {
     counts = Counts();
     Outcome outcome;
     const QString path = choice.FilePath;
-    Hourglass hourglass;
+    Hourglass hourglass(host);
     bool started = false;
     std::unique_ptr<Store> store;
     std::optional<platform::Error> failure;
@@ -565,11 +558,11 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
         // Nothing can be read from it: no success is shown for it.
         if (!FindLanguage(lines, language)) {
             if (lines.Cut())
-                TellCutLine(path);
+                TellCutLine(host, path);
             else
-                Tell(Text(QStringLiteral("The file has no ASCII items file head with a \"LANGUAGE=\" line, and nothing was imported:")) +
-                         core::g.CrLf + path,
-                     gui::vbExclamation);
+                host.Tell(Text(QStringLiteral("The file has no ASCII items file head with a \"LANGUAGE=\" line, and nothing was imported:")) +
+                              CrLf + path,
+                          Notice::Warning);
             outcome.Failed = true;
             return outcome;
         }
@@ -577,39 +570,37 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
         // Its texts would be stored with replacement characters in place of the letters they
         // hold, over the texts in the database.
         if (survey.foreignCodePage) {
-            Tell(Text(QStringLiteral("The file is not in the code page")) + u' ' +
-                     platform::textfile::SystemCodePage() + u' ' + Text(QStringLiteral("and was not imported:")) +
-                     core::g.CrLf + path,
-                 gui::vbExclamation);
+            host.Tell(Text(QStringLiteral("The file is not in the code page")) + u' ' +
+                          platform::textfile::SystemCodePage() + u' ' + Text(QStringLiteral("and was not imported:")) +
+                          CrLf + path,
+                      Notice::Warning);
             outcome.Failed = true;
             return outcome;
         }
         if (TrimBlanks(language).isEmpty()) {
-            Tell(Text(QStringLiteral("The file names no language after \"LANGUAGE=\".")) + core::g.CrLf + path,
-                 gui::vbExclamation);
+            host.Tell(Text(QStringLiteral("The file names no language after \"LANGUAGE=\".")) + CrLf + path,
+                      Notice::Warning);
             outcome.Failed = true;
             return outcome;
         }
         // Its columns would be other data's columns: the texts would overwrite keys or another
         // language. Refused before anything is asked or written.
-        if (!LanguageAccepted(path, language)) {
+        if (!LanguageAccepted(host, path, language)) {
             outcome.Failed = true;
             return outcome;
         }
 
         if (!core::AddLanguage(language)) {
-            const int answer = Ask(language + u' ' + Text(QStringLiteral("exists. Dow you want to overwrite?")));
-            if (answer != gui::vbOK)
+            if (!Ask(host, language + u' ' + Text(QStringLiteral("exists. Dow you want to overwrite?"))))
                 return outcome;
-            gui::Screen::SetMousePointer(gui::vbHourglass);
+            host.ShowBusy(true);
         } else {
-            const int answer =
-                Ask(language + u' ' + Text(QStringLiteral("does not exist. Dow you want to add it to the database?")));
-            gui::Screen::SetMousePointer(gui::vbHourglass);
-            if (answer != gui::vbOK) {
+            const bool add =
+                Ask(host, language + u' ' + Text(QStringLiteral("does not exist. Dow you want to add it to the database?")));
+            host.ShowBusy(true);
+            if (!add) {
                 in.Close();
-                if (core::MainWindowHost* host = core::mainWindowHost())
-                    host->DeleteLanguage(language);
+                host.DeleteLanguage(language);
                 return outcome;
             }
         }
@@ -618,7 +609,7 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
         progress.SetMax(1, survey.nonEmptyLines);
         progress.ShowProgress(0);
         started = true;
-        store = std::make_unique<Store>(language, choice, counts);
+        store = std::make_unique<Store>(language, choice, counts, host);
         BodyReader reader(lines, *store);
         reader.Read();
         cutInsideRecord = reader.CutInsideARecord();
@@ -633,18 +624,18 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress)
         progress.HideProgress();
     // A line cut short is inside a record too; the line says where.
     if (cutShort)
-        TellCutLine(path);
+        TellCutLine(host, path);
     else if (cutInsideRecord)
-        Tell(Text(QStringLiteral("The file ends inside a record, which was not imported:")) + core::g.CrLf + path,
-             gui::vbExclamation);
+        host.Tell(Text(QStringLiteral("The file ends inside a record, which was not imported:")) + CrLf + path,
+                  Notice::Warning);
     if (failure)
-        TellReadFailure(path, *failure);
+        TellReadFailure(host, path, *failure);
     if (store && store->Unstored() > 0) {
         outcome.Unstored = store->Unstored();
         QString text = Text(QStringLiteral("Rows that could not be written to the database:")) + NumberText(outcome.Unstored);
         if (!store->LastFailure().isEmpty())
-            text += core::g.CrLf + store->LastFailure();
-        Tell(text, gui::vbCritical);
+            text += CrLf + store->LastFailure();
+        host.Tell(text, Notice::Failure);
     }
     return outcome;
 }

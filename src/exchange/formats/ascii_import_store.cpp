@@ -31,7 +31,7 @@ Store::WayOfStoring Store::Way(bool exists) const
 void Store::Stored(int& count)
 {
     ++count;
-    core::g.DataChanged = true;
+    host_.DataChanged();
 }
 
 template <class F>
@@ -54,7 +54,7 @@ template <class Keys>
 void Store::StoreText(const QString& query, int& count, Keys keys, const QString& text)
 {
     Write([&] {
-        auto rs = Open(query);
+        auto rs = Open(host_, query);
         const bool exists = !rs->Bof();
         switch (Way(exists)) {
         case Fill:
@@ -109,7 +109,7 @@ void Store::Info(const QString& reference, const QString& title, const QString& 
 {
     const QString infoColumn = language_ + QStringLiteral("Info");
     Write([&] {
-        auto rs = Open(QStringLiteral("select * from InfoTable where Reference = ") + QuoteText(reference));
+        auto rs = Open(host_, QStringLiteral("select * from InfoTable where Reference = ") + QuoteText(reference));
         const bool exists = !rs->Bof();
         switch (Way(exists)) {
         case Fill: {

@@ -5,6 +5,7 @@
 // ascii_import_store.cpp only.
 
 #include "exchange/formats/exchange_choice.h"
+#include "exchange/formats/exchange_host.h"
 
 #include <QString>
 
@@ -13,8 +14,8 @@ namespace exchange::detail {
 // Stores what the file holds, as the option says, counting what was stored and what failed.
 class Store {
 public:
-    Store(const QString& language, const ExchangeChoice& choice, Counts& counts)
-        : language_(language), choice_(choice), counts_(counts)
+    Store(const QString& language, const ExchangeChoice& choice, Counts& counts, ExchangeHost& host)
+        : language_(language), choice_(choice), counts_(counts), host_(host)
     {
     }
 
@@ -45,6 +46,7 @@ private:
     const QString& language_;
     const ExchangeChoice& choice_;
     Counts& counts_;
+    ExchangeHost& host_;
     int unstored_ = 0;
     QString failure_;
     bool locked_ = false;

@@ -6,7 +6,6 @@
 #include "exchange/formats/formats_common.h"
 
 #include "core/itemdb.h"
-#include "core/main_window_host.h"
 
 #include <vector>
 
@@ -69,17 +68,17 @@ struct Abandon {};
 // What the three writers share: the progress texts, both bars, the table and the file.
 class CsvWriter {
 public:
-    CsvWriter(Format format, const ExchangeChoice& choice, Progress& progress)
-        : format_(format), choice_(choice), progress_(progress)
+    CsvWriter(Format format, const ExchangeChoice& choice, Progress& progress, ExchangeHost& host)
+        : format_(format), choice_(choice), progress_(progress), host_(host)
     {
         read_ = Text(QStringLiteral("Read:")) + u' ';
         found_ = Text(QStringLiteral("Found:")) + u' ';
         of_ = u' ' + Text(QStringLiteral("of")) + u' ';
-        if (core::MainWindowHost* host = core::mainWindowHost())
-            source_ = host->SourceLanguage();
+        source_ = host.SourceLanguage();
         destination_ = choice.Language;
     }
 
+    ExchangeHost& Host() const { return host_; }
     const QString& Source() const { return source_; }
     const QString& Destination() const { return destination_; }
     int Option() const { return choice_.Option; }
@@ -141,6 +140,7 @@ private:
     Format format_;
     const ExchangeChoice& choice_;
     Progress& progress_;
+    ExchangeHost& host_;
     QString read_, found_, of_, ofTotal_;
     QString source_, destination_;
     int total_ = 0;
@@ -151,12 +151,13 @@ private:
 
 // Runs one writer's walk and file, with the failures and the end every writer shares.
 template <class Walk>
-Outcome Run(Format format, int& count, const QString& file, const ExchangeChoice& choice, Progress& progress, Walk walk)
+Outcome Run(Format format, int& count, const QString& file, const ExchangeChoice& choice, Progress& progress,
+            ExchangeHost& host, Walk walk)
 {
     count = 0;
     Outcome outcome;
     try {
-        CsvWriter writer(format, choice, progress);
+        CsvWriter writer(format, choice, progress, host);
         outcome.Unmappable = walk(writer);
         count = writer.Count();
     } catch (const Abandon&) {
@@ -166,27 +167,28 @@ Outcome Run(Format format, int& count, const QString& file, const ExchangeChoice
         count = 0;
         outcome.Failed = true;
         progress.HideProgress();
-        TellWriteFailure(file, e);
+        TellWriteFailure(host, file, e);
         return outcome;
     }
     progress.HideProgress();
     if (outcome.Unmappable > 0)
-        TellUnmappable(file, outcome.Unmappable);
+        TellUnmappable(host, file, outcome.Unmappable);
     return outcome;
 }
 
 } // namespace
 
-Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress)
+Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress,
+                  ExchangeHost& host)
 {
-    return Run(Format::Text, count, file, choice, progress, [&](CsvWriter& w) {
-        w.Start(CountRows(QStringLiteral("select Reference from ItemTable")));
-        auto forms = Open(QStringLiteral("select * from FormTable order by Forms"));
+    return Run(Format::Text, count, file, choice, progress, host, [&](CsvWriter& w) {
+        w.Start(CountRows(w.Host(), QStringLiteral("select Reference from ItemTable")));
+        auto forms = Open(w.Host(), QStringLiteral("select * from FormTable order by Forms"));
         if (!forms->Bof()) {
             forms->MoveFirst();
             while (!forms->Eof()) {
                 const QString form = forms->Text(QStringLiteral("Forms"));
-                auto rs = Open(QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) +
+                auto rs = Open(w.Host(), QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) +
                                QStringLiteral(" order by Reference"));
                 if (!rs->Bof()) {
                     rs->MoveFirst();
@@ -216,12 +218,13 @@ Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice,
     });
 }
 
-Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress)
+Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress,
+                      ExchangeHost& host)
 {
-    return Run(Format::Form, count, file, choice, progress, [&](CsvWriter& w) {
+    return Run(Format::Form, count, file, choice, progress, host, [&](CsvWriter& w) {
         const QString query = QStringLiteral("select * from FormTable order by Forms");
-        w.Start(CountRows(query));
-        auto rs = Open(query);
+        w.Start(CountRows(w.Host(), query));
+        auto rs = Open(w.Host(), query);
         if (!rs->Bof()) {
             rs->MoveFirst();
             while (!rs->Eof()) {
@@ -241,12 +244,13 @@ Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& cho
     });
 }
 
-Outcome ExportCSVInfo(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress)
+Outcome ExportCSVInfo(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress,
+                      ExchangeHost& host)
 {
-    return Run(Format::Info, count, file, choice, progress, [&](CsvWriter& w) {
+    return Run(Format::Info, count, file, choice, progress, host, [&](CsvWriter& w) {
         const QString query = QStringLiteral("select * from InfoTable order by Reference");
-        w.Start(CountRows(query));
-        auto rs = Open(query);
+        w.Start(CountRows(w.Host(), query));
+        auto rs = Open(w.Host(), query);
         if (!rs->Bof()) {
             rs->MoveFirst();
             while (!rs->Eof()) {

@@ -5,7 +5,6 @@
 #include "exchange/formats/formats_common.h"
 
 #include "core/itemdb.h"
-#include "platform/gui/gui.h"
 #include "platform/sys/textfile.h"
 
 namespace exchange {
@@ -35,11 +34,11 @@ QString Recognise(const QString& line)
 
 } // namespace
 
-QString CheckFormat(const QString& file, QString& language)
+QString CheckFormat(const QString& file, QString& language, ExchangeHost& host)
 {
     if (!core::FileExists(file))
         return QString();
-    Hourglass hourglass;
+    Hourglass hourglass(host);
     QString format = QStringLiteral("UNKNOWN");
     // A file that cannot be read is not recognised; the dialog says so.
     platform::resume([&] {
@@ -112,12 +111,12 @@ QStringList SplitLine(const QString& text)
     return fields;
 }
 
-std::vector<QStringList> ImportCSV(const QString& file)
+std::vector<QStringList> ImportCSV(const QString& file, ExchangeHost& host)
 {
     std::vector<QStringList> table;
     if (!core::FileExists(file))
         return table;
-    Hourglass hourglass;
+    Hourglass hourglass(host);
     try {
         TextFile in(file, TextFile::Input);
         bool header = false;
@@ -126,7 +125,7 @@ std::vector<QStringList> ImportCSV(const QString& file)
             if (line.contains(QStringLiteral("FORM; REFERENCE;"))) {
                 QStringList fields = SplitLine(line);
                 // The language is the header's last field, as the recognition takes it.
-                if (!LanguageAccepted(file, fields.last()))
+                if (!LanguageAccepted(host, file, fields.last()))
                     return table;
                 table.push_back(std::move(fields));
                 header = true;
@@ -135,8 +134,8 @@ std::vector<QStringList> ImportCSV(const QString& file)
         }
         // Nothing can be read from it: no success is shown for it.
         if (!header)
-            Tell(Text(QStringLiteral("The file has no \"FORM; REFERENCE;\" line, and nothing was read:")) + core::g.CrLf + file,
-                 platform::gui::vbExclamation);
+            host.Tell(Text(QStringLiteral("The file has no \"FORM; REFERENCE;\" line, and nothing was read:")) + CrLf + file,
+                      Notice::Warning);
         if (header) {
             const qsizetype columns = table.front().size();
             while (!in.Eof()) {
@@ -148,7 +147,7 @@ std::vector<QStringList> ImportCSV(const QString& file)
         }
         in.Close();
     } catch (const platform::Error& e) {
-        TellReadFailure(file, e);
+        TellReadFailure(host, file, e);
     }
     return table;
 }

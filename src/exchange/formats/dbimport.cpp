@@ -4,10 +4,8 @@
 #include "exchange/formats/formats_common.h"
 
 #include "core/errors.h"
-#include "core/globals.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
-#include "platform/gui/gui.h"
 
 namespace exchange {
 
@@ -63,7 +61,7 @@ int ImportTable::Count() const
 namespace {
 
 // After the writing: how many rows could not be written, and why (the last failure).
-void ReportUnwritten(const Unwritten& unwritten)
+void ReportUnwritten(ExchangeHost& host, const Unwritten& unwritten)
 {
     if (unwritten.rows <= 0)
         return;
@@ -71,17 +69,14 @@ void ReportUnwritten(const Unwritten& unwritten)
                                  QStringLiteral("Translate Options")) +
                    " " + QString::number(unwritten.rows);
     if (!unwritten.message.isEmpty())
-        text += core::g.CrLf + unwritten.message;
-    const int pointer = platform::gui::Screen::MousePointer();
-    platform::gui::Screen::SetMousePointer(platform::gui::vbDefault);
-    platform::resume([&] { platform::gui::MsgBox(text, platform::gui::vbOKOnly | platform::gui::vbCritical); });
-    platform::gui::Screen::SetMousePointer(pointer);
+        text += detail::CrLf + unwritten.message;
+    host.Tell(text, Notice::Failure);
 }
 
 } // namespace
 
 void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, ImportTable& importInfos,
-              const ExchangeChoice& choice, Progress& progress, ImportResults& results)
+              const ExchangeChoice& choice, Progress& progress, ImportResults& results, ExchangeHost& host)
 {
     const QString& language = choice.Language;
     const bool items = choice.Kinds[ScreenTexts];
@@ -89,7 +84,7 @@ void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, Imp
     const bool infos = choice.Kinds[InfoTexts];
 
     // A language whose columns would be other data's columns is neither previewed nor written.
-    if (!detail::LanguageAccepted(choice.FilePath, language)) {
+    if (!detail::LanguageAccepted(host, choice.FilePath, language)) {
         if (!step) {
             importItems.Reset(3);
             importForms.Reset(2);
@@ -105,11 +100,11 @@ void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, Imp
         importForms.Reset(2);
         importInfos.Reset(3);
         if (items)
-            ReadItems(language, importItems, choice, progress);
+            ReadItems(language, importItems, choice, progress, host);
         if (forms)
-            ReadForms(language, importForms, choice, progress);
+            ReadForms(language, importForms, choice, progress, host);
         if (infos)
-            ReadInfos(language, importInfos, choice, progress);
+            ReadInfos(language, importInfos, choice, progress, host);
         const int itemCount = importItems.Count();
         const int formCount = importForms.Count();
         const int infoCount = importInfos.Count();
@@ -123,12 +118,12 @@ void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, Imp
     core::AddLanguage(language);
     Unwritten unwritten;
     if (items && importItems.Count() > 0)
-        WriteItems(language, importItems, progress, unwritten);
+        WriteItems(language, importItems, progress, unwritten, host);
     if (forms && importForms.Count() > 0)
-        WriteForms(language, importForms, progress, unwritten);
+        WriteForms(language, importForms, progress, unwritten, host);
     if (infos && importInfos.Count() > 0)
-        WriteInfos(language, importInfos, progress, unwritten);
-    ReportUnwritten(unwritten);
+        WriteInfos(language, importInfos, progress, unwritten, host);
+    ReportUnwritten(host, unwritten);
 }
 
 } // namespace exchange

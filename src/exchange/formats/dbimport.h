@@ -7,10 +7,12 @@
 //
 // No window: the dialog passes what the user chose (ExchangeChoice: the ticked kinds, the
 // option, the language in SelectedLanguage and the source database in FilePath), shows the
-// reading and writing through a Progress, and the preview's counts through ImportResults.
+// reading and writing through a Progress, and the preview's counts through ImportResults;
+// the work database and the messages come through an ExchangeHost.
 // The source database is only ever read.
 
 #include "exchange/formats/exchange_choice.h"
+#include "exchange/formats/exchange_host.h"
 #include "exchange/formats/progress.h"
 
 #include <QString>
@@ -72,18 +74,24 @@ struct Unwritten {
 // Step false: the preview (fills the three tables and shows the counts). Step true: the write
 // step (writes the tables the preview filled; the tables are only read).
 void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, ImportTable& importInfos,
-              const ExchangeChoice& choice, Progress& progress, ImportResults& results);
+              const ExchangeChoice& choice, Progress& progress, ImportResults& results, ExchangeHost& host);
 
 // The readers of the preview: each opens the source database, fills its table with the rows
 // the option selects, and closes the source again.
-void ReadItems(const QString& language, ImportTable& importItems, const ExchangeChoice& choice, Progress& progress);
-void ReadForms(const QString& language, ImportTable& importForms, const ExchangeChoice& choice, Progress& progress);
-void ReadInfos(const QString& language, ImportTable& importInfos, const ExchangeChoice& choice, Progress& progress);
+void ReadItems(const QString& language, ImportTable& importItems, const ExchangeChoice& choice, Progress& progress,
+               ExchangeHost& host);
+void ReadForms(const QString& language, ImportTable& importForms, const ExchangeChoice& choice, Progress& progress,
+               ExchangeHost& host);
+void ReadInfos(const QString& language, ImportTable& importInfos, const ExchangeChoice& choice, Progress& progress,
+               ExchangeHost& host);
 
-// The writers of the write step, into core::g.WorkItemDb through core::g.ItemRecordset. A row
+// The writers of the write step, into the host's work database, one recordset a row. A row
 // whose writing failed is counted in `unwritten`; the writing goes on with the next row.
-void WriteItems(const QString& language, const ImportTable& importItems, Progress& progress, Unwritten& unwritten);
-void WriteForms(const QString& language, const ImportTable& importForms, Progress& progress, Unwritten& unwritten);
-void WriteInfos(const QString& language, const ImportTable& importInfos, Progress& progress, Unwritten& unwritten);
+void WriteItems(const QString& language, const ImportTable& importItems, Progress& progress, Unwritten& unwritten,
+                ExchangeHost& host);
+void WriteForms(const QString& language, const ImportTable& importForms, Progress& progress, Unwritten& unwritten,
+                ExchangeHost& host);
+void WriteInfos(const QString& language, const ImportTable& importInfos, Progress& progress, Unwritten& unwritten,
+                ExchangeHost& host);
 
 } // namespace exchange

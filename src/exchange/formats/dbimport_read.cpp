@@ -3,12 +3,11 @@
 
 #include "core/errors.h"
 #include "exchange/formats/dbimport.h"
+#include "exchange/formats/formats_common.h"
 
-#include "core/globals.h"
 #include "core/itemdb.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
-#include "platform/gui/gui.h"
 
 #include <functional>
 
@@ -37,29 +36,21 @@ struct Kind {
     std::function<void(ImportTable&, int c, const SourceRow&)> store;
 };
 
-bool HasColumn(const QString& table, const QString& column)
+bool HasColumn(ExchangeHost& host, const QString& table, const QString& column)
 {
-    if (!core::g.WorkItemDb)
-        throw core::err::ObjectNotSetError();
-    return core::g.WorkItemDb->TableDefs(table).Fields().Names().contains(column, Qt::CaseInsensitive);
+    return detail::WorkDatabase(host).TableDefs(table).Fields().Names().contains(column, Qt::CaseInsensitive);
 }
 
 // A failure while reading ends the reader; the kind then counts 0, and the user is told why
 // rather than shown a count of 0 as if nothing were to be imported.
-void ReportReadFailure(const QString& description)
+void ReportReadFailure(ExchangeHost& host, const QString& description)
 {
-    const int pointer = platform::gui::Screen::MousePointer();
-    platform::gui::Screen::SetMousePointer(platform::gui::vbDefault);
-    platform::resume([&] {
-        platform::gui::MsgBox(core::GetText(QStringLiteral("The rows could not be read:"), FormKey) + core::g.CrLf +
-                                  description,
-                              platform::gui::vbOKOnly | platform::gui::vbCritical);
-    });
-    platform::gui::Screen::SetMousePointer(pointer);
+    host.Tell(core::GetText(QStringLiteral("The rows could not be read:"), FormKey) + detail::CrLf + description,
+              Notice::Failure);
 }
 
 void Read(const Kind& kind, const QString& language, ImportTable& table, const ExchangeChoice& choice,
-          Progress& progress)
+          Progress& progress, ExchangeHost& host)
 {
     table.Reset(kind.fields);
     const QString readText = core::GetText(QStringLiteral("Read:"), FormKey) + " ";
@@ -78,8 +69,8 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
     try {
         // A language the work database lacks: its texts there count as empty, so every source
         // row is absent or has an empty destination text.
-        const bool workHas = HasColumn(kind.table, language) &&
-                             (!kind.twoTexts || HasColumn(kind.table, language + QStringLiteral("Info")));
+        const bool workHas = HasColumn(host, kind.table, language) &&
+                             (!kind.twoTexts || HasColumn(host, kind.table, language + QStringLiteral("Info")));
         rs = source->OpenRecordset(kind.sourceQuery);
         if (!rs->Bof()) {
             rs->MoveLast();
@@ -96,7 +87,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
             while (!rs->Eof()) {
                 if (kind.read(*rs, language, row)) {
                     readingWork = true;
-                    auto work = core::g.WorkItemDb->OpenRecordset(kind.workQuery(row, language, workHas));
+                    auto work = detail::Open(host, kind.workQuery(row, language, workHas));
                     bool add = false;
                     if (work->Bof()) {
                         add = option == 2 || option == 3;
@@ -138,9 +129,9 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
         shown = false;
         // A file another program holds locked is in use, and named as such.
         if (e.Number() == platform::dao::errLocked)
-            core::ReportInUse(readingWork ? core::g.WorkItemFileName : choice.FilePath);
+            host.Tell(core::InUseText(readingWork ? detail::WorkDatabase(host).Name() : choice.FilePath), Notice::Warning);
         else
-            ReportReadFailure(e.Description());
+            ReportReadFailure(host, e.Description());
     }
     platform::resume([&] { source->Close(); });
     if (c > 0)
@@ -229,19 +220,22 @@ const Kind& InfoKind()
 
 } // namespace
 
-void ReadItems(const QString& language, ImportTable& importItems, const ExchangeChoice& choice, Progress& progress)
+void ReadItems(const QString& language, ImportTable& importItems, const ExchangeChoice& choice, Progress& progress,
+               ExchangeHost& host)
 {
-    Read(ItemKind(), language, importItems, choice, progress);
+    Read(ItemKind(), language, importItems, choice, progress, host);
 }
 
-void ReadForms(const QString& language, ImportTable& importForms, const ExchangeChoice& choice, Progress& progress)
+void ReadForms(const QString& language, ImportTable& importForms, const ExchangeChoice& choice, Progress& progress,
+               ExchangeHost& host)
 {
-    Read(FormKind(), language, importForms, choice, progress);
+    Read(FormKind(), language, importForms, choice, progress, host);
 }
 
-void ReadInfos(const QString& language, ImportTable& importInfos, const ExchangeChoice& choice, Progress& progress)
+void ReadInfos(const QString& language, ImportTable& importInfos, const ExchangeChoice& choice, Progress& progress,
+               ExchangeHost& host)
 {
-    Read(InfoKind(), language, importInfos, choice, progress);
+    Read(InfoKind(), language, importInfos, choice, progress, host);
 }
 
 } // namespace exchange

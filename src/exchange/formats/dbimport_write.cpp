@@ -3,8 +3,8 @@
 
 #include "core/errors.h"
 #include "exchange/formats/dbimport.h"
+#include "exchange/formats/formats_common.h"
 
-#include "core/globals.h"
 #include "core/itemdb.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
@@ -28,18 +28,16 @@ struct Writer {
 
 // A row is written whole or not at all: a row whose writing failed part-way would otherwise
 // leave, for instance, a new screen text without its text.
-bool WriteRow(const Writer& writer, const QString& language, const ImportTable& table, int i, Unwritten& unwritten)
+bool WriteRow(const Writer& writer, const QString& language, const ImportTable& table, int i, Unwritten& unwritten,
+              ExchangeHost& host)
 {
-    auto& g = core::g;
     if (unwritten.locked)
         return false;
     bool written = false;
+    core::RecordsetPtr recordset;
     try {
-        g.ItemRecordset.reset();
-        if (!g.WorkItemDb)
-            throw core::err::ObjectNotSetError();
-        g.ItemRecordset = g.WorkItemDb->OpenRecordset(writer.query(table, i, language));
-        auto& rs = *g.ItemRecordset;
+        recordset = detail::Open(host, writer.query(table, i, language));
+        auto& rs = *recordset;
         if (rs.Bof()) {
             rs.AddNew();
             writer.add(rs, table, i, language);
@@ -53,17 +51,16 @@ bool WriteRow(const Writer& writer, const QString& language, const ImportTable& 
     } catch (const platform::Error& e) {
         unwritten.message = e.Description();
         unwritten.locked = e.Number() == platform::dao::errLocked;
-        if (g.ItemRecordset)
-            platform::resume([&] { g.ItemRecordset->CancelUpdate(); });
+        if (recordset)
+            platform::resume([&] { recordset->CancelUpdate(); });
     }
-    if (g.ItemRecordset)
-        platform::resume([&] { g.ItemRecordset->Close(); });
-    g.ItemRecordset.reset();
+    if (recordset)
+        platform::resume([&] { recordset->Close(); });
     return written;
 }
 
 void Write(const Writer& writer, const QString& language, const ImportTable& table, Progress& progress,
-           Unwritten& unwritten)
+           Unwritten& unwritten, ExchangeHost& host)
 {
     const QString writeText = core::GetText(QStringLiteral("Write:"), FormKey) + " ";
     const QString ofText = " " + core::GetText(QStringLiteral("of"), FormKey) + " ";
@@ -72,7 +69,7 @@ void Write(const Writer& writer, const QString& language, const ImportTable& tab
     progress.SetMax(0, n);
     progress.ShowProgress(0);
     for (int i = 1; i <= n; ++i) {
-        if (!WriteRow(writer, language, table, i, unwritten))
+        if (!WriteRow(writer, language, table, i, unwritten, host))
             ++unwritten.rows;
         progress.SetValue(0, i);
         progress.SetLabel(0, writeText + QString::number(i) + ofText + total);
@@ -82,7 +79,8 @@ void Write(const Writer& writer, const QString& language, const ImportTable& tab
 
 } // namespace
 
-void WriteItems(const QString& language, const ImportTable& importItems, Progress& progress, Unwritten& unwritten)
+void WriteItems(const QString& language, const ImportTable& importItems, Progress& progress, Unwritten& unwritten,
+                ExchangeHost& host)
 {
     static const Writer writer{
         [](const ImportTable& t, int i, const QString& l) {
@@ -97,10 +95,11 @@ void WriteItems(const QString& language, const ImportTable& importItems, Progres
         },
         [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) { rs.SetValue(l, t(3, i)); },
     };
-    Write(writer, language, importItems, progress, unwritten);
+    Write(writer, language, importItems, progress, unwritten, host);
 }
 
-void WriteForms(const QString& language, const ImportTable& importForms, Progress& progress, Unwritten& unwritten)
+void WriteForms(const QString& language, const ImportTable& importForms, Progress& progress, Unwritten& unwritten,
+                ExchangeHost& host)
 {
     static const Writer writer{
         [](const ImportTable& t, int i, const QString&) {
@@ -112,10 +111,11 @@ void WriteForms(const QString& language, const ImportTable& importForms, Progres
         },
         [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) { rs.SetValue(l, t(2, i)); },
     };
-    Write(writer, language, importForms, progress, unwritten);
+    Write(writer, language, importForms, progress, unwritten, host);
 }
 
-void WriteInfos(const QString& language, const ImportTable& importInfos, Progress& progress, Unwritten& unwritten)
+void WriteInfos(const QString& language, const ImportTable& importInfos, Progress& progress, Unwritten& unwritten,
+                ExchangeHost& host)
 {
     static const Writer writer{
         [](const ImportTable& t, int i, const QString&) {
@@ -132,7 +132,7 @@ void WriteInfos(const QString& language, const ImportTable& importInfos, Progres
             rs.SetValue(l + QStringLiteral("Info"), t(3, i));
         },
     };
-    Write(writer, language, importInfos, progress, unwritten);
+    Write(writer, language, importInfos, progress, unwritten, host);
 }
 
 } // namespace exchange

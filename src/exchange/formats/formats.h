@@ -2,9 +2,9 @@
 
 // The file formats of the import/export dialog: the ASCII items file (written and read), the
 // three CSV exports, the recognition of an import file and the CSV text reader. They work on
-// the work database (core::g.WorkItemDb) and the files they are given, report progress only
-// through a Progress, and ask the user only through the platform prompter; none of them
-// touches a window.
+// the host's work database and the files they are given, report progress only through a
+// Progress, and tell and ask the user only through their ExchangeHost; none of them touches
+// a window.
 //
 // Files are written to a temporary file beside the target and renamed over it once complete,
 // so a failed or abandoned export leaves an existing file as it was. Failures are told to the
@@ -12,6 +12,7 @@
 // happened, so that the dialog shows no result for a failed run.
 
 #include "exchange/formats/exchange_choice.h"
+#include "exchange/formats/exchange_host.h"
 #include "exchange/formats/progress.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ struct Outcome {
 // Writes the ASCII items file choice.FilePath for `language` (the dialog's SelectedLanguage):
 // the head, then form names, screen texts and info texts as choice.Kinds and choice.Option
 // (0 empty items only, 1 existing items only, 2 existing and empty items) select them. Bar 0.
-Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& progress);
+Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& progress, ExchangeHost& host);
 
 // Reads the ASCII items file choice.FilePath into the open transaction of the work database:
 // takes the file's language into choice.Language, adds it when new (asking the user either
@@ -47,19 +48,22 @@ Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& 
 // counts of stored screen texts, form names and info records come back in `counts`. Bar 0.
 // A file without its head and language line, or whose language the work database cannot take
 // (core::LanguageNameUsable), is told to the user and fails before anything is asked.
-Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress);
+Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress, ExchangeHost& host);
 
 // The three CSV exports of the main window's source language beside choice.Language, rows
 // chosen by choice.Option as for Export. `count` gets the number of rows written; when it is
 // 0, no file is written and an existing one is left alone. Both bars, "Read:" and "Found:".
-Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress);     // screen texts
-Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress); // form names
-Outcome ExportCSVInfo(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress); // info texts
+Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress,
+                  ExchangeHost& host);     // screen texts
+Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress,
+                      ExchangeHost& host); // form names
+Outcome ExportCSVInfo(int& count, const QString& file, const ExchangeChoice& choice, Progress& progress,
+                      ExchangeHost& host); // info texts
 
 // Recognises a file by its content: "ASCII", "TEXT", "FORM", "INFO", "UNKNOWN", or "" when
 // no such file exists. For "ASCII" and "TEXT" the file's language goes into `language`,
 // which is left as it was otherwise.
-QString CheckFormat(const QString& file, QString& language);
+QString CheckFormat(const QString& file, QString& language, ExchangeHost& host);
 
 // Splits one line of a CSV file at its semicolons, double quotes protecting the ones between
 // them. Never empty.
@@ -69,6 +73,6 @@ QStringList SplitLine(const QString& line);
 // first line with another number of fields, and stores nothing. The table (header row first)
 // is returned; the dialog does not use it. A file without that line is told to the user and
 // gives an empty table.
-std::vector<QStringList> ImportCSV(const QString& file);
+std::vector<QStringList> ImportCSV(const QString& file, ExchangeHost& host);
 
 } // namespace exchange

@@ -2,25 +2,26 @@
 
 #include "core/errors.h"
 #include "core/itemdb.h"
-#include "platform/gui/gui.h"
+#include "platform/dao/dao.h"
 
 namespace exchange::detail {
 
-namespace gui = platform::gui;
-
-Hourglass::Hourglass() { gui::Screen::SetMousePointer(gui::vbHourglass); }
-Hourglass::~Hourglass() { gui::Screen::SetMousePointer(gui::vbDefault); }
-
-core::RecordsetPtr Open(const QString& source)
+platform::dao::Database& WorkDatabase(ExchangeHost& host)
 {
-    if (!core::g.WorkItemDb)
+    platform::dao::Database* work = host.WorkDatabase();
+    if (!work)
         throw core::err::ObjectNotSetError();
-    return core::g.WorkItemDb->OpenRecordset(source);
+    return *work;
 }
 
-int CountRows(const QString& source)
+core::RecordsetPtr Open(ExchangeHost& host, const QString& source)
 {
-    auto rs = Open(source);
+    return WorkDatabase(host).OpenRecordset(source);
+}
+
+int CountRows(ExchangeHost& host, const QString& source)
+{
+    auto rs = Open(host, source);
     int count = 0;
     if (!rs->Bof()) {
         rs->MoveLast();
@@ -56,42 +57,34 @@ QString TrimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-void Tell(const QString& text, int icon)
+void TellWriteFailure(ExchangeHost& host, const QString& file, const platform::Error& error)
 {
-    const int pointer = gui::Screen::MousePointer();
-    gui::Screen::SetMousePointer(gui::vbDefault);
-    platform::resume([&] { gui::MsgBox(text, gui::vbOKOnly | icon); });
-    gui::Screen::SetMousePointer(pointer);
+    host.Tell(Text(QStringLiteral("The file could not be written:")) + CrLf + file + CrLf + CrLf +
+                  error.Description(),
+              Notice::Failure);
 }
 
-void TellWriteFailure(const QString& file, const platform::Error& error)
+void TellReadFailure(ExchangeHost& host, const QString& file, const platform::Error& error)
 {
-    Tell(Text(QStringLiteral("The file could not be written:")) + core::g.CrLf + file + core::g.CrLf + core::g.CrLf +
-             error.Description(),
-         gui::vbCritical);
+    host.Tell(Text(QStringLiteral("The file could not be read:")) + CrLf + file + CrLf + CrLf +
+                  error.Description(),
+              Notice::Failure);
 }
 
-void TellReadFailure(const QString& file, const platform::Error& error)
+void TellUnmappable(ExchangeHost& host, const QString& file, long long characters)
 {
-    Tell(Text(QStringLiteral("The file could not be read:")) + core::g.CrLf + file + core::g.CrLf + core::g.CrLf +
-             error.Description(),
-         gui::vbCritical);
+    host.Tell(Text(QStringLiteral("Characters the code page cannot hold, written as \"?\":")) + NumberText(characters) +
+                  CrLf + file,
+              Notice::Warning);
 }
 
-void TellUnmappable(const QString& file, long long characters)
-{
-    Tell(Text(QStringLiteral("Characters the code page cannot hold, written as \"?\":")) + NumberText(characters) +
-             core::g.CrLf + file,
-         gui::vbExclamation);
-}
-
-bool LanguageAccepted(const QString& file, const QString& language)
+bool LanguageAccepted(ExchangeHost& host, const QString& file, const QString& language)
 {
     if (core::LanguageNameUsable(language))
         return true;
-    Tell(Text(QStringLiteral("The language cannot be imported, because an item database cannot hold a language of this name:")) +
-             u' ' + language + core::g.CrLf + file,
-         gui::vbExclamation);
+    host.Tell(Text(QStringLiteral("The language cannot be imported, because an item database cannot hold a language of this name:")) +
+                  u' ' + language + CrLf + file,
+              Notice::Warning);
     return false;
 }
 

@@ -3,6 +3,7 @@
 // What the file formats share: the hourglass, recordsets on the work database, the
 // interface texts of the dialog, the messages that tell a failure, and the output file.
 
+#include "exchange/formats/exchange_host.h"
 #include "exchange/formats/formats.h"
 
 #include "core/globals.h"
@@ -19,19 +20,27 @@ namespace exchange::detail {
 // The form key of the dialog's interface texts, under which the formats look up theirs.
 inline const QString OptionsFormKey = QStringLiteral("Translate Options");
 
+// The line break inside the messages.
+inline const QString CrLf = QStringLiteral("\r\n");
+
 // The hourglass while a format works; the normal pointer afterwards, on every way out.
 class Hourglass {
 public:
-    Hourglass();
-    ~Hourglass();
+    explicit Hourglass(ExchangeHost& host) : host_(host) { host_.ShowBusy(true); }
+    ~Hourglass() { host_.ShowBusy(false); }
     Hourglass(const Hourglass&) = delete;
     Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    ExchangeHost& host_;
 };
 
+// The host's work database; none open fails like a missing object.
+platform::dao::Database& WorkDatabase(ExchangeHost& host);
 // A recordset of its own on the work database; none open fails like a missing object.
-core::RecordsetPtr Open(const QString& source);
+core::RecordsetPtr Open(ExchangeHost& host, const QString& source);
 // MoveLast and the row count: the full count of the query's rows.
-int CountRows(const QString& source);
+int CountRows(ExchangeHost& host, const QString& source);
 
 // An interface text of the dialog's form key.
 QString Text(const QString& key);
@@ -42,14 +51,12 @@ std::int64_t BarValue(std::int64_t value, std::int64_t max);
 // Blanks removed at both ends (only blanks, as the files' rules say).
 QString TrimBlanks(const QString& text);
 
-// A message box under the normal pointer, whatever pointer is shown meanwhile.
-void Tell(const QString& text, int icon);
-void TellWriteFailure(const QString& file, const platform::Error& error);
-void TellReadFailure(const QString& file, const platform::Error& error);
-void TellUnmappable(const QString& file, long long characters);
+void TellWriteFailure(ExchangeHost& host, const QString& file, const platform::Error& error);
+void TellReadFailure(ExchangeHost& host, const QString& file, const platform::Error& error);
+void TellUnmappable(ExchangeHost& host, const QString& file, long long characters);
 // True when the work database can take `language` (core::LanguageNameUsable); otherwise tells
 // the user so, naming the language and the file, and returns false.
-bool LanguageAccepted(const QString& file, const QString& language);
+bool LanguageAccepted(ExchangeHost& host, const QString& file, const QString& language);
 
 // The file an export writes: a temporary file beside the target, renamed over it by Close().
 class OutputFile {

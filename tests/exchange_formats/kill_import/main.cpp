@@ -22,6 +22,7 @@
 
 #include "core/globals.h"
 #include "core/itemdb.h"
+#include "exchange/dialog_host.h"
 #include "exchange/formats/dbimport.h"
 #include "exchange/formats/formats.h"
 #include "platform/dao/dao.h"
@@ -38,6 +39,9 @@
 #include <string>
 
 namespace {
+
+// The program's side of the formats: its message boxes (the prompter here) and work database.
+exchange::DialogHost exchangeHost;
 
 namespace gui = platform::gui;
 
@@ -135,7 +139,7 @@ int Ascii(const QString& work, const QString& file, int option)
     choice.Option = option;
     exchange::Counts counts;
     MarkingProgress progress("STORE");
-    const exchange::Outcome outcome = exchange::Import(counts, choice, progress);
+    const exchange::Outcome outcome = exchange::Import(counts, choice, progress, exchangeHost);
     const long long micros = MicrosSince(progress.Shown());
     if (!outcome.Ok() || outcome.Unstored > 0 || prompter.Unexpected())
         return 4;
@@ -161,13 +165,13 @@ int Database(const QString& work, const QString& source, const QString& language
         void ShowResults(int, int, int) override {}
         void EnableImport(bool) override {}
     } results;
-    exchange::ImportDb(false, items, forms, infos, choice, progress, results);
+    exchange::ImportDb(false, items, forms, infos, choice, progress, results, exchangeHost);
     if (prompter.Unexpected())
         return 4;
     Say("WRITE " + std::to_string(items.Count()) + " " + std::to_string(forms.Count()) + " " +
         std::to_string(infos.Count()));
     const auto start = std::chrono::steady_clock::now();
-    exchange::ImportDb(true, items, forms, infos, choice, progress, results);
+    exchange::ImportDb(true, items, forms, infos, choice, progress, results, exchangeHost);
     const long long micros = MicrosSince(start);
     if (prompter.Unexpected())
         return 4;

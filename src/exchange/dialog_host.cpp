@@ -1,0 +1,56 @@
+#include "exchange/dialog_host.h"
+
+#include "core/globals.h"
+#include "core/main_window_host.h"
+#include "platform/dao/dao.h"
+#include "platform/error.h"
+#include "platform/gui/gui.h"
+
+namespace exchange {
+
+namespace gui = platform::gui;
+
+platform::dao::Database* DialogHost::WorkDatabase()
+{
+    return core::g.WorkItemDb.get();
+}
+
+void DialogHost::Tell(const QString& text, Notice notice)
+{
+    const int icon = notice == Notice::Failure ? gui::vbCritical : gui::vbExclamation;
+    const int pointer = gui::Screen::MousePointer();
+    gui::Screen::SetMousePointer(gui::vbDefault);
+    platform::resume([&] { gui::MsgBox(text, gui::vbOKOnly | icon); });
+    gui::Screen::SetMousePointer(pointer);
+}
+
+bool DialogHost::Ask(const QString& question, const QString& title)
+{
+    gui::Screen::SetMousePointer(gui::vbDefault);
+    return gui::MsgBox(question, gui::vbOKCancel, title) == gui::vbOK;
+}
+
+void DialogHost::ShowBusy(bool busy)
+{
+    gui::Screen::SetMousePointer(busy ? gui::vbHourglass : gui::vbDefault);
+}
+
+void DialogHost::DataChanged()
+{
+    core::g.DataChanged = true;
+}
+
+QString DialogHost::SourceLanguage() const
+{
+    if (core::MainWindowHost* host = core::mainWindowHost())
+        return host->SourceLanguage();
+    return QString();
+}
+
+void DialogHost::DeleteLanguage(const QString& language)
+{
+    if (core::MainWindowHost* host = core::mainWindowHost())
+        host->DeleteLanguage(language);
+}
+
+} // namespace exchange

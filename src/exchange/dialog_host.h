@@ -1,0 +1,21 @@
+#pragma once
+
+// The program's side of ExchangeHost: the work database of core::g, the real message boxes
+// and mouse pointer, and the registered main window.
+
+#include "exchange/formats/exchange_host.h"
+
+namespace exchange {
+
+class DialogHost : public ExchangeHost {
+public:
+    platform::dao::Database* WorkDatabase() override;
+    void Tell(const QString& text, Notice notice) override;
+    bool Ask(const QString& question, const QString& title) override;
+    void ShowBusy(bool busy) override;
+    void DataChanged() override;
+    QString SourceLanguage() const override;
+    void DeleteLanguage(const QString& language) override;
+};
+
+} // namespace exchange
