@@ -112,14 +112,8 @@ void Walk(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         double r = 0, d = 0;
-        if (rawFirst) {
-            r = WalkRaw(raw, kWalkSql, sink);
-            d = WalkDao(*dao, false, sink);
-        } else {
-            d = WalkDao(*dao, false, sink);
-            r = WalkRaw(raw, kWalkSql, sink);
-        }
-        rawFirst = !rawFirst;
+        bench::Turns(rawFirst, r, d, [&] { return WalkRaw(raw, kWalkSql, sink); },
+                     [&] { return WalkDao(*dao, false, sink); });
         const double v = WalkDao(*dao, true, sink);
         const double n = WalkRaw(raw, kWalkNocaseSql, sink);
         state.SetIterationTime(d);

@@ -53,6 +53,22 @@ sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation
 // languages); a non-empty `key` is bound to ?1. Returns the seconds it took.
 double WalkRawStatement(sqlite3* db, const char* sql, const QString& key, long long& sink);
 
+// Runs the two sides of an iteration, raw first when `rawFirst` and ours first otherwise, puts
+// their seconds in `raw` and `ours`, and flips the turn: neither side always finds the caches
+// as the other left them.
+template <class Raw, class Ours>
+void Turns(bool& rawFirst, double& raw, double& ours, Raw rawSide, Ours oursSide)
+{
+    if (rawFirst) {
+        raw = rawSide();
+        ours = oursSide();
+    } else {
+        ours = oursSide();
+        raw = rawSide();
+    }
+    rawFirst = !rawFirst;
+}
+
 // The timings of a program's benchmarks beside their raw baselines, summed per name over all
 // runs for the summary at the end. Each benchmark function starts a Run; its counters ours_ms,
 // raw_ms (the baseline the ratio is taken against) and ratio = ours / raw are the means of that

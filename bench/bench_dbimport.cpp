@@ -63,6 +63,7 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 using bench::Check;
+using bench::Turns;
 
 // The dialog in its database-import mode, loaded and shown as the main window opens it.
 std::unique_ptr<exchange::TranslateOptions> OpenDialog()
@@ -79,20 +80,6 @@ std::unique_ptr<exchange::TranslateOptions> OpenDialog()
 int FoundItems(const exchange::TranslateOptions& dialog)
 {
     return dialog.lblTO(6).Caption().toInt();
-}
-
-// Runs the two sides in the order of the turn and flips it.
-template <class Raw, class Ours>
-void Turns(bool& rawFirst, double& raw, double& ours, Raw rawSide, Ours oursSide)
-{
-    if (rawFirst) {
-        raw = rawSide();
-        ours = oursSide();
-    } else {
-        ours = oursSide();
-        raw = rawSide();
-    }
-    rawFirst = !rawFirst;
 }
 
 struct Setup {

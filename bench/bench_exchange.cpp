@@ -75,6 +75,7 @@ struct Setup {
 };
 
 using bench::Check;
+using bench::Turns;
 
 Setup& Data()
 {
@@ -109,20 +110,6 @@ std::unique_ptr<exchange::TranslateOptions> OpenDialog(const QString& mode)
     dialog->Show();
     QApplication::processEvents();
     return dialog;
-}
-
-// Runs the two sides in the order of the turn and flips it.
-template <class Raw, class Ours>
-void Turns(bool& rawFirst, double& raw, double& ours, Raw rawSide, Ours oursSide)
-{
-    if (rawFirst) {
-        raw = rawSide();
-        ours = oursSide();
-    } else {
-        ours = oursSide();
-        raw = rawSide();
-    }
-    rawFirst = !rawFirst;
 }
 
 exchange::ExchangeChoice Choice(const QString& file, int option)

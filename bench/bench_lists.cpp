@@ -143,82 +143,53 @@ const char* const kAllSql = "SELECT rowid, Forms, Reference, English, German, Fr
 const char* const kOneSql = "SELECT rowid, Forms, Reference, English, German, French FROM ItemTable "
                             "WHERE Forms = ?1 COLLATE NOCASE ORDER BY German COLLATE ZAV_UNICASE, rowid";
 
-void AllForms(benchmark::State& state)
+// The refresh beside the raw walk of `sql`, the two taking turns at running first. `pick` runs
+// before each iteration, outside the timing: it selects the form of the turn where it changes
+// and gives the key the walk binds. `slot`: where the rows listed are kept.
+template <class Pick>
+void RefreshBesideRaw(benchmark::State& state, const char* name, int slot, const char* sql, Pick pick)
 {
-    bench::Ratios::Run run = ratios.Start(state, "AllForms");
+    bench::Ratios::Run run = ratios.Start(state, name);
     editor::Translate& w = *Data().window;
     sqlite3* raw = OpenRaw();
     long long sink = 0;
-    SelectForm(w, QStringLiteral("All Forms"));
     bool rawFirst = true;
     for (auto _ : state) {
-        double r = rawFirst ? bench::WalkRawStatement(raw, kAllSql, QString(), sink) : 0;
-        double load = 0;
-        const double ours = RefreshOnce(w, &load);
-        if (!rawFirst)
-            r = bench::WalkRawStatement(raw, kAllSql, QString(), sink);
-        rawFirst = !rawFirst;
+        const QString key = pick(w);
+        double r = 0, ours = 0, load = 0;
+        bench::Turns(rawFirst, r, ours, [&] { return bench::WalkRawStatement(raw, sql, key, sink); },
+                     [&] { return RefreshOnce(w, &load); });
         state.SetIterationTime(ours);
         run.Add(ours, r);
         run.AddPart("load", load);
-        listedRows[0] = w.lstDestination->ListCount();
-        state.counters["rows"] = benchmark::Counter(listedRows[0]);
+        listedRows[slot] = w.lstDestination->ListCount();
+        state.counters["rows"] = benchmark::Counter(listedRows[slot]);
     }
     benchmark::DoNotOptimize(sink);
     sqlite3_close(raw);
+}
+
+void AllForms(benchmark::State& state)
+{
+    SelectForm(*Data().window, QStringLiteral("All Forms"));
+    RefreshBesideRaw(state, "AllForms", 0, kAllSql, [](editor::Translate&) { return QString(); });
 }
 
 void OneForm(benchmark::State& state)
 {
-    bench::Ratios::Run run = ratios.Start(state, "OneForm");
-    editor::Translate& w = *Data().window;
-    sqlite3* raw = OpenRaw();
-    long long sink = 0;
-    SelectForm(w, kForm);
-    bool rawFirst = true;
-    for (auto _ : state) {
-        double r = rawFirst ? bench::WalkRawStatement(raw, kOneSql, kForm, sink) : 0;
-        double load = 0;
-        const double ours = RefreshOnce(w, &load);
-        if (!rawFirst)
-            r = bench::WalkRawStatement(raw, kOneSql, kForm, sink);
-        rawFirst = !rawFirst;
-        state.SetIterationTime(ours);
-        run.Add(ours, r);
-        run.AddPart("load", load);
-        listedRows[1] = w.lstDestination->ListCount();
-        state.counters["rows"] = benchmark::Counter(listedRows[1]);
-    }
-    benchmark::DoNotOptimize(sink);
-    sqlite3_close(raw);
+    SelectForm(*Data().window, kForm);
+    RefreshBesideRaw(state, "OneForm", 1, kOneSql, [](editor::Translate&) { return kForm; });
 }
 
 void OtherForm(benchmark::State& state)
 {
-    bench::Ratios::Run run = ratios.Start(state, "OtherForm");
-    editor::Translate& w = *Data().window;
-    sqlite3* raw = OpenRaw();
-    long long sink = 0;
-    bool rawFirst = true;
     bool other = false;
-    for (auto _ : state) {
+    RefreshBesideRaw(state, "OtherForm", 3, kOneSql, [&other](editor::Translate& w) {
         other = !other;
         const QString& form = other ? kOtherForm : kForm;
         SelectForm(w, form);
-        double r = rawFirst ? bench::WalkRawStatement(raw, kOneSql, form, sink) : 0;
-        double load = 0;
-        const double ours = RefreshOnce(w, &load);
-        if (!rawFirst)
-            r = bench::WalkRawStatement(raw, kOneSql, form, sink);
-        rawFirst = !rawFirst;
-        state.SetIterationTime(ours);
-        run.Add(ours, r);
-        run.AddPart("load", load);
-        listedRows[3] = w.lstDestination->ListCount();
-        state.counters["rows"] = benchmark::Counter(listedRows[3]);
-    }
-    benchmark::DoNotOptimize(sink);
-    sqlite3_close(raw);
+        return form;
+    });
 }
 
 // Cold: what the user waits for from the new window's LoadForm to its lists painted. The
@@ -255,11 +226,8 @@ void Cold(benchmark::State& state)
     long long sink = 0;
     bool rawFirst = true;
     for (auto _ : state) {
-        double r = rawFirst ? ColdRawOnce(sink) : 0;
-        const double ours = ColdLoadOnce(s);
-        if (!rawFirst)
-            r = ColdRawOnce(sink);
-        rawFirst = !rawFirst;
+        double r = 0, ours = 0;
+        bench::Turns(rawFirst, r, ours, [&] { return ColdRawOnce(sink); }, [&] { return ColdLoadOnce(s); });
         state.SetIterationTime(ours);
         run.Add(ours, r);
         listedRows[2] = s.window->lstDestination->ListCount();

@@ -188,24 +188,24 @@ void SaveLanguages(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         const std::vector<Edit> edits = EditRows(w);
-        double r = 0, walk = 0;
-        if (rawFirst) {
-            r = RawUpdates(raw, edits);
-            walk = RawWalk(raw, sink);
-        }
-        const auto start = Clock::now();
-        w.SaveLanguages();
-        const double ours = Seconds(start);
-        if (!rawFirst) {
-            r = RawUpdates(raw, edits);
-            walk = RawWalk(raw, sink);
-        }
-        rawFirst = !rawFirst;
+        double r = 0, walk = 0, base = 0, ours = 0;
+        bench::Turns(
+            rawFirst, base, ours,
+            [&] {
+                r = RawUpdates(raw, edits);
+                walk = RawWalk(raw, sink);
+                return r + walk;
+            },
+            [&] {
+                const auto start = Clock::now();
+                w.SaveLanguages();
+                return Seconds(start);
+            });
         QApplication::processEvents(); // the views take the reloaded rows, outside the timing
         state.SetIterationTime(ours);
         if (!CheckSaved(edits) || core::g.DataChanged)
             state.SkipWithError("the save did not write the edits");
-        run.Add(ours, r + walk);
+        run.Add(ours, base);
         run.AddPart("updates", r);
         run.AddPart("walk", walk);
     }
@@ -221,16 +221,17 @@ void WriteBack(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         const std::vector<Edit> edits = EditRows(w);
-        double r = rawFirst ? RawUpdates(raw, edits) : 0;
-        QString failure;
-        const auto start = Clock::now();
-        w.SaveLists();
-        w.SaveProperties();
-        const bool committed = w.CommitWork(true, failure);
-        const double ours = Seconds(start);
-        if (!rawFirst)
-            r = RawUpdates(raw, edits);
-        rawFirst = !rawFirst;
+        double r = 0, ours = 0;
+        bool committed = false;
+        bench::Turns(rawFirst, r, ours, [&] { return RawUpdates(raw, edits); },
+                     [&] {
+                         QString failure;
+                         const auto start = Clock::now();
+                         w.SaveLists();
+                         w.SaveProperties();
+                         committed = w.CommitWork(true, failure);
+                         return Seconds(start);
+                     });
         state.SetIterationTime(ours);
         w.RefreshLists(); // for the next round, not timed
         QApplication::processEvents();

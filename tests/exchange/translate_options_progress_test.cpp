@@ -45,16 +45,6 @@ struct LoopPasses : QObject {
     }
 };
 
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 class OptionsProgress : public optionstest::OptionsTest {
 protected:
     void SetUp() override
@@ -77,7 +67,7 @@ TEST_F(OptionsProgress, WithTheClockStandingStillTheLoopRunsOnceAndTheLabelsEndE
     QApplication::processEvents();
 
     LoopPasses loop;
-    PaintCounter paints;
+    testsupport::PaintCounter paints;
     QStringList captions;
     bool exporting = false;
     d.lblTbar(0).Change = [&] {

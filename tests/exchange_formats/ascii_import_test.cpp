@@ -206,15 +206,7 @@ TEST_F(AsciiImport, ALanguageWhoseColumnsHoldOtherDataIsRefusedBeforeAnythingIsA
     work.AddItem("Main", "Save", {{"English", "Save"}, {"German", "Sichern"}});
     work.AddInfo("Save", {{"English", "Saving"}, {"German", "Sichern"}, {"GermanInfo", "Schreibt alles."}});
     OpenWork();
-    auto dump = [&] {
-        std::vector<QVariantList> rows;
-        for (const char* table : {"LanguageTable", "FormTable", "ItemTable", "InfoTable"}) {
-            const auto part = work.Rows(QStringLiteral("select * from %1 order by rowid").arg(table));
-            rows.insert(rows.end(), part.begin(), part.end());
-        }
-        return rows;
-    };
-    const auto before = dump();
+    const auto before = work.AllRows();
     // Key columns in any case, another language's info column, names the engine refuses.
     for (const char* language : {"Forms", "reference", "Languages", "GermanInfo", "Ger.man"}) {
         SCOPED_TRACE(language);
@@ -235,7 +227,7 @@ TEST_F(AsciiImport, ALanguageWhoseColumnsHoldOtherDataIsRefusedBeforeAnythingIsA
         EXPECT_TRUE(exchangeHost.deleted.isEmpty());
         // Nothing went into the open transaction either.
         platform::dao::Workspace::Default().CommitTrans();
-        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(work.AllRows(), before);
         platform::dao::Workspace::Default().BeginTrans();
     }
     EXPECT_FALSE(exchangeHost.Busy());

@@ -21,15 +21,7 @@ TEST_F(DbWrite, ALanguageWhoseColumnsHoldOtherDataIsNeitherPreviewedNorWritten)
     work.AddInfo("infoOld", {{"English", "Old title"}, {"EnglishInfo", "Old text"}});
     // A source whose language list names a key column.
     source.Exec("insert into LanguageTable (Languages) values ('Reference')");
-    auto dump = [&] {
-        std::vector<QVariantList> rows;
-        for (const char* table : {"LanguageTable", "FormTable", "ItemTable", "InfoTable"}) {
-            const auto part = work.Rows(QStringLiteral("select * from %1 order by rowid").arg(table));
-            rows.insert(rows.end(), part.begin(), part.end());
-        }
-        return rows;
-    };
-    const auto before = dump();
+    const auto before = work.AllRows();
 
     Preview(Choice(3, QStringLiteral("Reference")));
     ASSERT_EQ(exchangeHost.Messages().size(), 1u);
@@ -46,7 +38,7 @@ TEST_F(DbWrite, ALanguageWhoseColumnsHoldOtherDataIsNeitherPreviewedNorWritten)
     ASSERT_EQ(exchangeHost.Messages().size(), 2u);
     EXPECT_TRUE(exchangeHost.Messages()[1].Prompt.contains("Forms"));
     Commit();
-    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(work.AllRows(), before);
 }
 
 TEST_F(DbWrite, NewRowsGetTheirKeysAndExistingRowsOnlyTheLanguage)

@@ -10,7 +10,9 @@
 
 #include "platform/gui/gui.h"
 
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <limits>
@@ -45,5 +47,17 @@ void ChooseMenu(platform::gui::MenuItem& item);
 
 // The form's window as painted now.
 QImage Grab(platform::gui::Form& form);
+
+// Counts the paint events of the widgets it is installed on as an event filter, letting them
+// through.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace testsupport

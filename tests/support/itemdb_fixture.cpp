@@ -181,4 +181,14 @@ QStringList ItemDb::Tables() const
     return names;
 }
 
+std::vector<QVariantList> ItemDb::AllRows() const
+{
+    std::vector<QVariantList> rows;
+    for (const char* table : {"LanguageTable", "FormTable", "ItemTable", "InfoTable"}) {
+        const auto part = Rows(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        rows.insert(rows.end(), part.begin(), part.end());
+    }
+    return rows;
+}
+
 } // namespace testsupport

@@ -55,6 +55,9 @@ public:
     std::optional<QString> Property(const QString& name) const;
     QStringList Columns(const QString& table) const;
     QStringList Tables() const;
+    // Every row of LanguageTable, FormTable, ItemTable and InfoTable, in that order and each in
+    // rowid order: compared before and after, it shows whether anything was written.
+    std::vector<QVariantList> AllRows() const;
 
 private:
     void Insert(const QString& table, const QVariantMap& values);

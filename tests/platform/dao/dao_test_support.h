@@ -52,6 +52,16 @@ inline QStringList WalkQuery(Database& db, const QString& sql, const QString& co
     return Walk(*rs, column);
 }
 
+// Sets the English text of the one row of `reference` through the engine.
+inline void SetEnglish(Database& db, const QString& reference, const QString& text)
+{
+    auto rs = db.OpenRecordset("select English from ItemTable where Reference = \"" + reference + "\"");
+    rs->Edit();
+    rs->SetValue("English", text);
+    rs->Update();
+    rs->Close();
+}
+
 // Expects `f` to throw platform::Error with that number; returns its message.
 template <class F>
 QString ExpectError(F&& f, int number)

@@ -37,14 +37,6 @@ protected:
     // Room for the journal of one page, far less than the file.
     static constexpr rlim_t kRoom = 6000;
 
-    void Set(Database& d, const QString& reference, const QString& text)
-    {
-        auto rs = d.OpenRecordset("select English from ItemTable where Reference = \"" + reference + "\"");
-        rs->Edit();
-        rs->SetValue("English", text);
-        rs->Update();
-        rs->Close();
-    }
     void Add(Database& d, const QString& reference, const QString& text)
     {
         auto rs = d.OpenRecordset("ItemTable");
@@ -86,16 +78,16 @@ TEST_F(LostTransaction, AfterAFailedWriteLaterWritesStayInsideTheTransaction)
 {
     auto work = ws().OpenDatabase(db.Path());
     ws().BeginTrans();
-    Set(*work, "R1", Long("new1"));
+    SetEnglish(*work, "R1", Long("new1"));
     const int losses = ws().Losses();
     {
         testsupport::FullDisk full(kRoom);
-        ExpectError([&] { Set(*work, "R30", Long("new30")); }, platform::dao::errEngine);
+        ExpectError([&] { SetEnglish(*work, "R30", Long("new30")); }, platform::dao::errEngine);
     }
     EXPECT_EQ(ws().Losses(), losses + 1) << "the engine rolled the part back";
     EXPECT_TRUE(ws().InTransaction()) << "the workspace's transaction goes on";
 
-    Set(*work, "R2", Long("new2"));
+    SetEnglish(*work, "R2", Long("new2"));
     Add(*work, "R31", Long("new31"));
     EXPECT_EQ(Stored("R2"), "old2.") << "not written outside the transaction";
     EXPECT_EQ(Stored("R31"), "<none>");
@@ -113,8 +105,8 @@ TEST_F(LostTransaction, TheLostPartsWritesComeBackRowByRow)
 {
     auto work = ws().OpenDatabase(db.Path());
     ws().BeginTrans();
-    Set(*work, "R1", "first");
-    Set(*work, "R1", "second");
+    SetEnglish(*work, "R1", "first");
+    SetEnglish(*work, "R1", "second");
     Remove(*work, "R2");
     Add(*work, "N1", "added");
     Add(*work, "N2", "gone again");
@@ -122,7 +114,7 @@ TEST_F(LostTransaction, TheLostPartsWritesComeBackRowByRow)
     work->SetPropertyValue("ZAVRevision", "0300");
     {
         testsupport::FullDisk full(kRoom);
-        ExpectError([&] { Set(*work, "R15", Long("new15")); }, platform::dao::errEngine);
+        ExpectError([&] { SetEnglish(*work, "R15", Long("new15")); }, platform::dao::errEngine);
     }
     ASSERT_TRUE(ws().HasLostWrites());
     std::vector<LostWrite> lost = ws().TakeLostWrites();
@@ -160,7 +152,7 @@ TEST_F(LostTransaction, ACommitThatFailsOnAFullDiskKeepsItsWrites)
 {
     auto work = ws().OpenDatabase(db.Path());
     ws().BeginTrans();
-    Set(*work, "R30", "short30");
+    SetEnglish(*work, "R30", "short30");
     Add(*work, "N1", Long("added"));
     {
         testsupport::FullDisk full(kRoom);
@@ -176,7 +168,7 @@ TEST_F(LostTransaction, ACommitThatFailsOnAFullDiskKeepsItsWrites)
     EXPECT_EQ(lost[1].kind, LostWrite::Inserted);
 
     ws().BeginTrans();
-    Set(*work, "R30", ValueOf(lost[0].written, "English").toString());
+    SetEnglish(*work, "R30", ValueOf(lost[0].written, "English").toString());
     ws().CommitTrans();
     EXPECT_EQ(Stored("R30"), "short");
     EXPECT_FALSE(ws().HasLostWrites());
@@ -187,14 +179,14 @@ TEST_F(LostTransaction, RollbackKeepingWritesHandsBackWhatThePartsHeld)
 {
     auto work = ws().OpenDatabase(db.Path());
     ws().BeginTrans();
-    Set(*work, "R1", "one");
+    SetEnglish(*work, "R1", "one");
     ws().RollbackKeepingWrites();
     EXPECT_TRUE(ws().InTransaction());
     EXPECT_EQ(Stored("R1"), "old1.");
     std::vector<LostWrite> lost = ws().TakeLostWrites();
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(ValueOf(lost[0].written, "English").toString(), "one");
-    Set(*work, "R2", "two");
+    SetEnglish(*work, "R2", "two");
     ws().CommitTrans();
     EXPECT_EQ(Stored("R1"), "old1.");
     EXPECT_EQ(Stored("R2"), "two");
@@ -239,9 +231,9 @@ TEST_F(LostTransaction, OneBusyWaitWaitsOnceForEveryLockItMeets)
         }
     };
     const auto both = [&] {
-        fails([&] { Set(*a, "R1", "x"); });
-        fails([&] { Set(*b, "R1", "x"); });
-        fails([&] { Set(*a, "R2", "x"); });
+        fails([&] { SetEnglish(*a, "R1", "x"); });
+        fails([&] { SetEnglish(*b, "R1", "x"); });
+        fails([&] { SetEnglish(*a, "R2", "x"); });
     };
     QElapsedTimer timer;
     timer.start();

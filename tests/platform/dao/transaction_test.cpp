@@ -13,16 +13,6 @@ using platform::dao::errTransactionOpen;
 
 namespace {
 
-// Sets the English text of the one row of `reference` through the engine.
-void SetEnglish(Database& db, const QString& reference, const QString& text)
-{
-    auto rs = db.OpenRecordset("select English from ItemTable where Reference = \"" + reference + "\"");
-    rs->Edit();
-    rs->SetValue("English", text);
-    rs->Update();
-    rs->Close();
-}
-
 class TransactionTest : public DaoTest {
 protected:
     TransactionTest()

@@ -2,6 +2,7 @@
 
 #include "platform/gui/gui.h"
 #include "gui_test_support.h"
+#include "support/gui_driver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,15 +112,7 @@ TEST_F(Bars, ProgressBarWidgetFollowsInVisibleStepsAndEndsExact)
 
 TEST_F(Bars, ProgressBarRepaintsAtMostEveryFiftyMillisecondsAndEndsExact)
 {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
+    testsupport::PaintCounter counter;
     ProgressBar bar(&form, "proTbar");
     bar.Move(0, 0, 3000, 300);
     auto* widget = qobject_cast<QProgressBar*>(bar.Widget());

@@ -170,15 +170,7 @@ TEST_F(WheelOverSelector, ChangesTheSelectorThatHasTheFocus)
 
 TEST(FirstPainting, PaintNowPaintsANewlyShownWindow)
 {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
+    testsupport::PaintCounter counter;
     Form form(QStringLiteral("frmPaint"), false, true);
     form.ClientWidget()->installEventFilter(&counter);
     form.Show();

@@ -281,6 +281,18 @@ protected:
         font.setBold(true);
         return QFontMetrics(font).horizontalAdvance(title) + 100;
     }
+
+    // The width of the box that `open` shows, taken as it comes up; `close` then closes it.
+    static int ShownWidth(const std::function<void()>& open, const std::function<void(QWidget*)>& close)
+    {
+        int width = 0;
+        OnNextDialog([&](QWidget* box) {
+            width = box->width();
+            close(box);
+        });
+        open();
+        return width;
+    }
 };
 
 TEST_P(QtBoxTitles, MessageBoxHoldsItsWholeTitle)
@@ -288,12 +300,8 @@ TEST_P(QtBoxTitles, MessageBoxHoldsItsWholeTitle)
     const TitleCase c = GetParam();
     const QString title = QString::fromUtf8(c.title);
     QtPrompter prompter;
-    int width = 0;
-    OnNextDialog([&](QWidget* box) {
-        width = box->width();
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-    prompter.MsgBox(QString::fromUtf8(c.prompt), vbOKCancel, title);
+    const int width = ShownWidth([&] { prompter.MsgBox(QString::fromUtf8(c.prompt), vbOKCancel, title); },
+                                 [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_GE(width, TitleRoom(title)) << c.title;
 }
 
@@ -302,12 +310,8 @@ TEST_P(QtBoxTitles, InputBoxHoldsItsWholeTitle)
     const TitleCase c = GetParam();
     const QString title = QString::fromUtf8(c.title);
     QtPrompter prompter;
-    int width = 0;
-    OnNextDialog([&](QWidget* dialog) {
-        width = dialog->width();
-        qobject_cast<QDialog*>(dialog)->reject();
-    });
-    prompter.InputBox(QString::fromUtf8(c.prompt), title, QString(), -1, -1);
+    const int width = ShownWidth([&] { prompter.InputBox(QString::fromUtf8(c.prompt), title, QString(), -1, -1); },
+                                 [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     EXPECT_GE(width, TitleRoom(title)) << c.title;
 }
 
