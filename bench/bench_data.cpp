@@ -137,8 +137,12 @@ sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
         Fail(db, "open");
     sqlite3_busy_timeout(db, 5000);
+    // The stand-in's settings: a full sync at commit, and the open transaction's pages kept in
+    // memory until then (no spill into the file, which would lock other readers out).
     if (writable)
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        Check(db, sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=OFF",
+                               nullptr, nullptr, nullptr),
+              SQLITE_OK, "the pragmas");
     if (orderCollation)
         platform::dao::detail::RegisterOrderCollation(db);
     return db;
