@@ -15,6 +15,12 @@ platform::dao::Workspace& DefaultWorkspace()
 
 } // namespace
 
+void BeginTransactionIfNone()
+{
+    if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
+        g.DefaultWorkspace->BeginTrans();
+}
+
 TransactionBreak::TransactionBreak()
 {
     platform::resume([&] {
@@ -34,10 +40,7 @@ TransactionBreak::~TransactionBreak()
 {
     if (!begin_)
         return;
-    platform::resume([] {
-        if (!DefaultWorkspace().InTransaction())
-            DefaultWorkspace().BeginTrans();
-    });
+    platform::resume([] { BeginTransactionIfNone(); });
 }
 
 } // namespace core

@@ -18,6 +18,10 @@ public:
     UpdatingControlsGuard& operator=(const UpdatingControlsGuard&) = delete;
 };
 
+// Begins a transaction on DefaultWorkspace when none is open there; without a workspace it
+// does nothing. The editor works inside one transaction whenever a database is open.
+void BeginTransactionIfNone();
+
 // A schema change outside the open transaction: the guard commits the transaction on
 // DefaultWorkspace and, at the end, begins a new one whenever none is open, on every way out.
 // A commit that the engine refuses (another process holds a lock) keeps the work in the open

@@ -261,13 +261,10 @@ QString InUseText(const QString& path)
 
 void ReportInUse(const QString& path)
 {
-    const int pointer = platform::gui::Screen::MousePointer();
-    platform::gui::Screen::SetMousePointer(platform::gui::vbDefault);
     resume([&] {
-        platform::gui::MsgBox(InUseText(path), platform::gui::vbOKOnly | platform::gui::vbExclamation,
-                              platform::app::Title());
+        platform::gui::MsgBoxUnderNormalPointer(InUseText(path), platform::gui::vbOKOnly | platform::gui::vbExclamation,
+                                                platform::app::Title());
     });
-    platform::gui::Screen::SetMousePointer(pointer);
 }
 
 RecordsetPtr OpenWorkRecordset(const QString& source)
@@ -416,22 +413,37 @@ bool AddLanguage(const QString& name, bool* inUse)
     return result;
 }
 
-LanguageChange RenameLanguageColumns(const QString& oldName, const QString& newName)
+namespace {
+
+// The change's first step on the language's row of LanguageTable: change(row) edits or deletes
+// it. False when there is no such row and the change goes on.
+template <class Change>
+bool LanguageRowStep(SchemaTransaction& change, const QString& language, Change&& changeRow)
 {
-    SchemaTransaction change;
     bool found = false;
     change.Step([&] {
-        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + QuoteText(oldName));
+        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + QuoteText(language));
         found = !rs.Bof();
         if (found) {
             rs.MoveFirst();
-            rs.Edit();
-            rs.SetValue(QStringLiteral("Languages"), newName);
-            rs.Update();
+            changeRow(rs);
         }
     });
     CloseItemRecordset();
-    if (!change.Ended() && !found)
+    return change.Ended() || found;
+}
+
+} // namespace
+
+LanguageChange RenameLanguageColumns(const QString& oldName, const QString& newName)
+{
+    SchemaTransaction change;
+    const auto rename = [&](platform::dao::Recordset& rs) {
+        rs.Edit();
+        rs.SetValue(QStringLiteral("Languages"), newName);
+        rs.Update();
+    };
+    if (!LanguageRowStep(change, oldName, rename))
         return {LanguageChange::NotFound, QString()};
     for (const char* table : {"ItemTable", "FormTable", "InfoTable"}) {
         bool has = false;
@@ -461,17 +473,7 @@ LanguageChange RenameLanguageColumns(const QString& oldName, const QString& newN
 LanguageChange RemoveLanguageColumns(const QString& name)
 {
     SchemaTransaction change;
-    bool found = false;
-    change.Step([&] {
-        auto& rs = OpenItemRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
-        found = !rs.Bof();
-        if (found) {
-            rs.MoveFirst();
-            rs.Delete();
-        }
-    });
-    CloseItemRecordset();
-    if (!change.Ended() && !found)
+    if (!LanguageRowStep(change, name, [](platform::dao::Recordset& rs) { rs.Delete(); }))
         return {LanguageChange::NotFound, QString()};
     const auto drop = [&](const char* table, const QString& column) {
         change.Step(

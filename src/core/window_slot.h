@@ -4,6 +4,7 @@
 // let go when it is no longer wanted (the start screen, the dialog host, and the windows the
 // main window opens).
 
+#include <memory>
 #include <utility>
 
 namespace core {
@@ -19,8 +20,8 @@ public:
     WindowSlot& operator=(const WindowSlot&) = delete;
 
     // The window, or nullptr while the slot is empty.
-    W* Get() const { return window_; }
-    W* operator->() const { return window_; }
+    W* Get() const { return window_.get(); }
+    W* operator->() const { return window_.get(); }
     explicit operator bool() const { return window_ != nullptr; }
 
     // The window, created anew when the slot is empty or holds one that has been unloaded
@@ -30,16 +31,16 @@ public:
     {
         if (!window_ || !window_->IsLoaded()) {
             Release();
-            window_ = new W(std::forward<Args>(args)...);
+            window_ = std::make_unique<W>(std::forward<Args>(args)...);
         }
         return *window_;
     }
 
-    // Deletes the window; not from within the window's own events.
+    // Deletes the window; not from within the window's own events. The slot is empty
+    // before the window goes, so that nothing its destructor runs finds it still held.
     void Release()
     {
-        W* window = std::exchange(window_, nullptr);
-        delete window;
+        const std::unique_ptr<W> window = std::move(window_);
     }
 
     // Deletes the window when it has been unloaded.
@@ -50,7 +51,7 @@ public:
     }
 
 private:
-    W* window_ = nullptr;
+    std::unique_ptr<W> window_;
 };
 
 // A slot for the whole run of the program, never destroyed: its window stays until the

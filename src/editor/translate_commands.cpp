@@ -37,7 +37,7 @@ void Translate::SwitchKind(gui::MenuItem* own, const KindCommand& command)
     auto& g = core::g;
     if (own->Checked())
         return;
-    Hourglass hourglass;
+    gui::Hourglass hourglass;
     InfoFocus = false;
     resume([&] { ClearText(); });
     if (command.saveForms)
@@ -96,7 +96,7 @@ void Translate::SwitchOrder(gui::MenuItem* own, gui::MenuItem* other, bool bySou
     if (own->Checked())
         return;
     g.SortBySource = bySource;
-    Hourglass hourglass;
+    gui::Hourglass hourglass;
     resume([&] { ClearText(); });
     resume([&] { SaveFormLists(); });
     resume([&] { SaveInfoLists(); });

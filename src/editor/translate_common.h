@@ -1,7 +1,7 @@
 #pragma once
 
 // What the main window's files share: the list markers, the form key of its interface texts,
-// the search highlight, the column names and the hourglass.
+// the search highlight and the column names.
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -30,14 +30,5 @@ inline const QString LanguagesColumn = QStringLiteral("Languages");
 
 // The shared recordset on the work database (core/itemdb.h).
 using core::OpenItemRecordset;
-
-// The hourglass while a command works; the normal pointer afterwards, on every way out.
-class Hourglass {
-public:
-    Hourglass() { platform::gui::Screen::SetMousePointer(platform::gui::vbHourglass); }
-    ~Hourglass() { platform::gui::Screen::SetMousePointer(platform::gui::vbDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 } // namespace editor

@@ -32,7 +32,7 @@ void Translate::ImportThroughDialog(const QString& mode)
 
     OpenExchangeDialog(mode);
 
-    Hourglass hourglass;
+    gui::Hourglass hourglass;
     if (g.Cancelled) {
         g.Cancelled = false;
         return;

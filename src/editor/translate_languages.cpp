@@ -8,6 +8,7 @@
 #include "editor/translate_common.h"
 
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
@@ -93,35 +94,6 @@ void RefuseColumnName(const QString& name, const QString& title)
     });
 }
 
-// On every way out of a schema command: a transaction is open again and the pointer is normal.
-class AfterSchemaChange {
-public:
-    AfterSchemaChange() = default;
-    ~AfterSchemaChange()
-    {
-        auto& g = core::g;
-        resume([&] {
-            if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
-                g.DefaultWorkspace->BeginTrans();
-        });
-        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
-    }
-    AfterSchemaChange(const AfterSchemaChange&) = delete;
-    AfterSchemaChange& operator=(const AfterSchemaChange&) = delete;
-};
-
-// The normal pointer on every way out.
-class NormalPointerAtEnd {
-public:
-    NormalPointerAtEnd() = default;
-    ~NormalPointerAtEnd()
-    {
-        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
-    }
-    NormalPointerAtEnd(const NormalPointerAtEnd&) = delete;
-    NormalPointerAtEnd& operator=(const NormalPointerAtEnd&) = delete;
-};
-
 // A menu item disabled while its command runs, enabled again on every way out.
 class DisabledWhileRunning {
 public:
@@ -190,7 +162,7 @@ bool Translate::CommitBeforeSchemaChange()
 void Translate::CreateNewLanguage()
 {
     auto& g = core::g;
-    NormalPointerAtEnd pointer;
+    gui::NormalPointerAtEnd pointer;
     const double x = std::round(Left() + Width() / 10);
     const double y = std::round(Top() + Height() / 10);
 
@@ -199,10 +171,7 @@ void Translate::CreateNewLanguage()
             return;
         if (!CommitBeforeSchemaChange())
             return;
-        resume([&] {
-            if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
-                g.DefaultWorkspace->BeginTrans();
-        });
+        resume([] { core::BeginTransactionIfNone(); });
     }
 
     QString name;
@@ -219,7 +188,7 @@ void Translate::CreateNewLanguage()
 
     // Refused here, before AddLanguage writes anything, rather than half made.
     if (!EngineTakesName(name)) {
-        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+        pointer.End();
         RefuseColumnName(name, Text("New language"));
         return;
     }
@@ -228,7 +197,7 @@ void Translate::CreateNewLanguage()
     bool inUse = false;
     resume([&] { added = core::AddLanguage(name, &inUse); });
     if (!added) {
-        resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+        pointer.End();
         // A lock of another program was reported as such: the name may well be new.
         if (!inUse)
             resume([&] { gui::MsgBox(name + " " + Text("exits already in the database!"), gui::vbOKOnly); });
@@ -236,7 +205,7 @@ void Translate::CreateNewLanguage()
     }
     resume([&] { LoadLanguages(); });
     resume([&] { RefreshLists(); });
-    resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
+    pointer.End();
     resume([&] { gui::MsgBox(name + " " + Text("succesfully created."), gui::vbOKOnly); });
 }
 
@@ -247,7 +216,9 @@ void Translate::NewLanguageName()
         return;
     if (!CommitBeforeSchemaChange())
         return;
-    AfterSchemaChange afterwards;
+    // Nothing is open after that commit: the break begins the new transaction on every way out.
+    gui::NormalPointerAtEnd pointer;
+    core::TransactionBreak outside;
 
     const QString title = Text("Change language name");
     const QString oldName = gui::InputBox(Text("Enter an existing language:"), title);
@@ -284,8 +255,7 @@ void Translate::NewLanguageName()
         if (remembered->compare(oldName, Qt::CaseInsensitive) == 0)
             *remembered = newName;
     }
-    if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
-        g.DefaultWorkspace->BeginTrans();
+    core::BeginTransactionIfNone();
     Items();
     LoadLanguages();
     RefreshLists();
@@ -319,10 +289,9 @@ bool Translate::ReportLanguageChange(const core::LanguageChange& change, const c
     case core::LanguageChange::Failed:
         break;
     }
-    const int pointer = gui::Screen::MousePointer();
-    resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
-    resume([&] { gui::MsgBox(Text(failedKey) + core::g.CrLf + change.why, gui::vbOKOnly | gui::vbCritical); });
-    resume([&] { gui::Screen::SetMousePointer(pointer); });
+    resume([&] {
+        gui::MsgBoxUnderNormalPointer(Text(failedKey) + core::g.CrLf + change.why, gui::vbOKOnly | gui::vbCritical);
+    });
     return false;
 }
 
@@ -350,10 +319,7 @@ void Translate::DeleteLanguage(const QString& language)
     } else {
         ReportLanguageChange(change, "The language could not be deleted:");
     }
-    resume([&] {
-        if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
-            g.DefaultWorkspace->BeginTrans();
-    });
+    resume([] { core::BeginTransactionIfNone(); });
 }
 
 void Translate::mNew_Click()
@@ -392,8 +358,7 @@ void Translate::mDeleteLanguage_Click()
     if (answer != gui::vbYes)
         return;
 
-    NormalPointerAtEnd pointer;
-    resume([] { gui::Screen::SetMousePointer(gui::vbHourglass); });
+    gui::Hourglass pointer;
     resume([&] { SaveFormLists(); });
     resume([&] { SaveInfoLists(); });
     resume([&] { SaveLists(); });

@@ -41,14 +41,11 @@ PrintColumns Columns(const Translate& w)
 // service stopped) the command would otherwise end without a sign.
 void ReportPrintFailure(const platform::Error& failure)
 {
-    const int pointer = gui::Screen::MousePointer();
-    gui::Screen::SetMousePointer(gui::vbDefault);
     resume([&] {
-        gui::MsgBox(core::GetText(QStringLiteral("The list could not be printed:"), FormKey) + core::g.CrLf +
-                        failure.Description(),
-                    gui::vbOKOnly | gui::vbCritical);
+        gui::MsgBoxUnderNormalPointer(core::GetText(QStringLiteral("The list could not be printed:"), FormKey) +
+                                          core::g.CrLf + failure.Description(),
+                                      gui::vbOKOnly | gui::vbCritical);
     });
-    gui::Screen::SetMousePointer(pointer);
 }
 
 } // namespace

@@ -224,10 +224,7 @@ struct Unwritten {
 // A message box under the normal pointer, whatever the caller shows meanwhile.
 void Tell(const QString& text)
 {
-    const int pointer = gui::Screen::MousePointer();
-    gui::Screen::SetMousePointer(gui::vbDefault);
-    resume([&] { gui::MsgBox(text, gui::vbOKOnly | gui::vbCritical); });
-    gui::Screen::SetMousePointer(pointer);
+    resume([&] { gui::MsgBoxUnderNormalPointer(text, gui::vbOKOnly | gui::vbCritical); });
 }
 
 } // namespace
@@ -312,10 +309,7 @@ bool Translate::CommitWork(bool beginNew, QString& failure)
                 failure += g.CrLf + LostNote();
             // The work stays in the open transaction for a later save; should the engine
             // have lost it, a new one is begun so that the editor keeps working inside one.
-            resume([&] {
-                if (!g.DefaultWorkspace->InTransaction())
-                    g.DefaultWorkspace->BeginTrans();
-            });
+            resume([] { core::BeginTransactionIfNone(); });
             return false;
         }
     }
@@ -661,10 +655,7 @@ bool Translate::SaveWork(bool beginNew, QString& failure)
             failure += g.CrLf + UnwrittenMessage;
         TakeBackLostWrites();
         failure += g.CrLf + LostNote();
-        resume([&] {
-            if (!g.DefaultWorkspace->InTransaction())
-                g.DefaultWorkspace->BeginTrans();
-        });
+        resume([] { core::BeginTransactionIfNone(); });
         return false;
     }
     return CommitWork(beginNew, failure);
@@ -676,7 +667,7 @@ void Translate::SaveLanguages()
     QString failure;
     bool committed = true;
     {
-        Hourglass hourglass;
+        gui::Hourglass hourglass;
         std::optional<platform::dao::Workspace::OneBusyWait> once;
         if (g.DefaultWorkspace)
             once.emplace(*g.DefaultWorkspace); // whichever file is locked, the save waits once

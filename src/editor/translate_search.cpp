@@ -33,25 +33,6 @@ QString UpperKeepingPositions(const QString& text)
     return upper;
 }
 
-// The pointer back to normal on every way out, or earlier where the search says so.
-class SearchPointer {
-public:
-    SearchPointer() { gui::Screen::SetMousePointer(gui::vbHourglass); }
-    ~SearchPointer() { Restore(); }
-    void Restore()
-    {
-        if (on_) {
-            on_ = false;
-            resume([] { gui::Screen::SetMousePointer(gui::vbDefault); });
-        }
-    }
-    SearchPointer(const SearchPointer&) = delete;
-    SearchPointer& operator=(const SearchPointer&) = delete;
-
-private:
-    bool on_ = true;
-};
-
 } // namespace
 
 int Translate::MatchText(const QString& text, int start, bool infoText)
@@ -91,7 +72,7 @@ gui::TextBox& Translate::SearchInfoBox()
 void Translate::Search(gui::ListBox& list)
 {
     auto& g = core::g;
-    SearchPointer pointer;
+    gui::Hourglass pointer; // back to normal on every way out, or earlier where the search says so
     const QString find = g.CurrentFind.FindText;
     if (find.isEmpty())
         return;
@@ -115,7 +96,7 @@ void Translate::Search(gui::ListBox& list)
                 continue;
             if (MatchText(entry, 1, false) > 0) {
                 resume([&] { list.SetListIndex(i); });
-                pointer.Restore();
+                pointer.End();
                 resume([&] { ShowStatusPanels(); });
                 return;
             }
@@ -145,7 +126,7 @@ void Translate::Search(gui::ListBox& list)
                     box.SetSelStart(at - 1);
                     box.SetSelLength(static_cast<int>(find.size()));
                 });
-                pointer.Restore();
+                pointer.End();
                 resume([&] { ShowStatusPanels(); });
                 return;
             }
@@ -153,7 +134,7 @@ void Translate::Search(gui::ListBox& list)
     }
 
     // The end of the list: no wrap-around.
-    pointer.Restore();
+    pointer.End();
     resume([&] {
         if (FindDialog)
             FindDialog->Hide();

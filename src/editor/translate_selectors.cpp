@@ -133,7 +133,7 @@ void Translate::cmbForms_Click()
 {
     if (core::g.UpdatingControls)
         return;
-    Hourglass hourglass;
+    gui::Hourglass hourglass;
     resume([&] { SaveLists(); });
     core::g.LastListIndex = 0;
     resume([&] { RefreshLists(); });
@@ -144,7 +144,7 @@ void Translate::cmbLanguage_Click(int index)
     auto& g = core::g;
     if (g.UpdatingControls || index < 0 || index > 3)
         return;
-    Hourglass hourglass;
+    gui::Hourglass hourglass;
 
     // Into the languages and form the lists were loaded with, before the reload reads new ones.
     resume([&] { SaveFormLists(); });
@@ -249,10 +249,7 @@ int Translate::FollowGoneLanguages()
                                  core::GetText("was deleted from the database by another program; its edits that "
                                                "were not saved are lost:") +
                                  NumberText(lost);
-            const int pointer = gui::Screen::MousePointer();
-            gui::Screen::SetMousePointer(gui::vbDefault);
-            gui::MsgBox(text, gui::vbOKOnly | gui::vbExclamation);
-            gui::Screen::SetMousePointer(pointer);
+            gui::MsgBoxUnderNormalPointer(text, gui::vbOKOnly | gui::vbExclamation);
         });
     }
 

@@ -6,6 +6,7 @@
 #include "editor/translate_common.h"
 
 #include "core/globals.h"
+#include "core/guards.h"
 #include "core/itemdb.h"
 #include "core/routines.h"
 #include "core/settings.h"
@@ -45,7 +46,7 @@ bool Translate::SaveChanges()
     QString failure;
     bool committed = true;
     {
-        Hourglass hourglass;
+        gui::Hourglass hourglass;
         switch (answer) {
         case gui::vbYes: {
             std::optional<platform::dao::Workspace::OneBusyWait> once;
@@ -61,10 +62,7 @@ bool Translate::SaveChanges()
                 // What could be written is saved; what could not (the user has been told) stays
                 // in the window, marked, for a later save: neither the window nor the database
                 // is left. The editor goes on inside a new transaction.
-                resume([&] {
-                    if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
-                        g.DefaultWorkspace->BeginTrans();
-                });
+                resume([] { core::BeginTransactionIfNone(); });
                 resume([&] { RefreshLists(); });
             } else {
                 g.DataChanged = false;
@@ -188,10 +186,7 @@ void Translate::mOpen_Click()
     }
     // The editor works inside one transaction whenever a database is open; after Yes none
     // is. Yes has also written the lists back and emptied the row model: read them again.
-    resume([&] {
-        if (g.DefaultWorkspace && !g.DefaultWorkspace->InTransaction())
-            g.DefaultWorkspace->BeginTrans();
-    });
+    resume([] { core::BeginTransactionIfNone(); });
     if (References.Count() == 0 && lstDestination->ListCount() > 0)
         resume([&] { RefreshLists(); });
 }

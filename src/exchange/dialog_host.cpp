@@ -18,10 +18,7 @@ platform::dao::Database* DialogHost::WorkDatabase()
 void DialogHost::Tell(const QString& text, Notice notice)
 {
     const int icon = notice == Notice::Failure ? gui::vbCritical : gui::vbExclamation;
-    const int pointer = gui::Screen::MousePointer();
-    gui::Screen::SetMousePointer(gui::vbDefault);
-    platform::resume([&] { gui::MsgBox(text, gui::vbOKOnly | icon); });
-    gui::Screen::SetMousePointer(pointer);
+    platform::resume([&] { gui::MsgBoxUnderNormalPointer(text, gui::vbOKOnly | icon); });
 }
 
 bool DialogHost::Ask(const QString& question, const QString& title)
@@ -32,7 +29,10 @@ bool DialogHost::Ask(const QString& question, const QString& title)
 
 void DialogHost::ShowBusy(bool busy)
 {
-    gui::Screen::SetMousePointer(busy ? gui::vbHourglass : gui::vbDefault);
+    if (busy)
+        busy_.emplace();
+    else
+        busy_.reset();
 }
 
 void DialogHost::DataChanged()

@@ -4,6 +4,9 @@
 // and mouse pointer, and the registered main window.
 
 #include "exchange/formats/exchange_host.h"
+#include "platform/gui/pointer.h"
+
+#include <optional>
 
 namespace exchange {
 
@@ -16,6 +19,11 @@ public:
     void DataChanged() override;
     QString SourceLanguage() const override;
     void DeleteLanguage(const QString& language) override;
+
+private:
+    // The hourglass while a format says it works: shown again (not stacked) when it says so
+    // twice, the normal pointer when it is done.
+    std::optional<platform::gui::Hourglass> busy_;
 };
 
 } // namespace exchange

@@ -200,7 +200,7 @@ void ShowItems::DoResize()
 
 void ShowItems::ResizeFlxGrid()
 {
-    Screen::SetMousePointer(vbHourglass);
+    const Hourglass hourglass;
     const int fields = ListData.Fields();
     const int rows = ListData.Rows();
     const bool item = ListKind == QLatin1String("ITEM");
@@ -258,7 +258,6 @@ void ShowItems::ResizeFlxGrid()
                 flxGrid.SetRowHeight(r, tallest + 100);
         }
     });
-    Screen::SetMousePointer(vbDefault);
 }
 
 void ShowItems::Command_Click(int)

@@ -266,7 +266,7 @@ Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& 
 {
     Outcome outcome;
     {
-        Hourglass hourglass(host);
+        HostBusy busy(host);
         try {
             outcome.Unmappable = Writer(language, choice, progress, host).Run();
         } catch (const Abandon&) {

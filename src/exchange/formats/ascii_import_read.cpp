@@ -539,7 +539,7 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress, Excha
     counts = Counts();
     Outcome outcome;
     const QString path = choice.FilePath;
-    Hourglass hourglass(host);
+    HostBusy busy(host);
     bool started = false;
     std::unique_ptr<Store> store;
     std::optional<platform::Error> failure;

@@ -38,7 +38,7 @@ QString CheckFormat(const QString& file, QString& language, ExchangeHost& host)
 {
     if (!core::FileExists(file))
         return QString();
-    Hourglass hourglass(host);
+    HostBusy busy(host);
     QString format = QStringLiteral("UNKNOWN");
     // A file that cannot be read is not recognised; the dialog says so.
     platform::resume([&] {
@@ -116,7 +116,7 @@ std::vector<QStringList> ImportCSV(const QString& file, ExchangeHost& host)
     std::vector<QStringList> table;
     if (!core::FileExists(file))
         return table;
-    Hourglass hourglass(host);
+    HostBusy busy(host);
     try {
         TextFile in(file, TextFile::Input);
         bool header = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the file formats share: the hourglass, recordsets on the work database, the
+// What the file formats share: the busy sign, recordsets on the work database, the
 // interface texts of the dialog, the messages that tell a failure, and the output file.
 
 #include "exchange/formats/exchange_host.h"
@@ -23,13 +23,13 @@ inline const QString OptionsFormKey = QStringLiteral("Translate Options");
 // The line break inside the messages.
 inline const QString CrLf = QStringLiteral("\r\n");
 
-// The hourglass while a format works; the normal pointer afterwards, on every way out.
-class Hourglass {
+// The host shows it busy while a format works, and done afterwards, on every way out.
+class HostBusy {
 public:
-    explicit Hourglass(ExchangeHost& host) : host_(host) { host_.ShowBusy(true); }
-    ~Hourglass() { host_.ShowBusy(false); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
+    explicit HostBusy(ExchangeHost& host) : host_(host) { host_.ShowBusy(true); }
+    ~HostBusy() { host_.ShowBusy(false); }
+    HostBusy(const HostBusy&) = delete;
+    HostBusy& operator=(const HostBusy&) = delete;
 
 private:
     ExchangeHost& host_;

@@ -57,6 +57,26 @@ void SetDurability(Connection& c)
     c.Exec("PRAGMA cache_spill=OFF");
 }
 
+// Rolls back every open part that take(part) picks, each whatever the others did; their
+// failures come as one error.
+template <class Take>
+void RollbackParts(const std::vector<std::weak_ptr<Connection>>& open, Take take)
+{
+    QStringList failures;
+    for (const auto& weak : open) {
+        auto c = weak.lock();
+        if (!c || !c->IsOpen() || !take(*c))
+            continue;
+        try {
+            c->RollbackPart();
+        } catch (const Error& e) {
+            failures << e.Description();
+        }
+    }
+    if (!failures.isEmpty())
+        Throw(errEngine, failures.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 // ---- Workspace --------------------------------------------------------------------------
@@ -200,19 +220,7 @@ void Workspace::Rollback()
         Throw(errNoTransaction, QStringLiteral("Rollback without a transaction: none is open."));
     inTransaction_ = false;
     lost_.clear();
-    QStringList failures;
-    for (const auto& weak : open_) {
-        auto c = weak.lock();
-        if (!c || !c->IsOpen())
-            continue;
-        try {
-            c->RollbackPart();
-        } catch (const Error& e) {
-            failures << e.Description();
-        }
-    }
-    if (!failures.isEmpty())
-        Throw(errEngine, failures.join(QLatin1Char('\n')));
+    RollbackParts(open_, [](Connection&) { return true; });
 }
 
 bool Workspace::InTransaction() const
@@ -229,20 +237,12 @@ std::vector<LostWrite> Workspace::TakeLostWrites()
 
 void Workspace::RollbackKeepingWrites()
 {
-    QStringList failures;
-    for (const auto& weak : open_) {
-        auto c = weak.lock();
-        if (!c || !c->IsOpen() || !c->inTransaction || c->PartApart())
-            continue;
-        c->LoseLog();
-        try {
-            c->RollbackPart();
-        } catch (const Error& e) {
-            failures << e.Description();
-        }
-    }
-    if (!failures.isEmpty())
-        Throw(errEngine, failures.join(QLatin1Char('\n')));
+    RollbackParts(open_, [](Connection& c) {
+        if (!c.inTransaction || c.PartApart())
+            return false;
+        c.LoseLog();
+        return true;
+    });
 }
 
 Workspace::OneBusyWait::OneBusyWait(Workspace& workspace) : workspace_(workspace)

@@ -19,7 +19,7 @@ Control::Control(Container* parent, QWidget* widget, const QString& name, int in
         throw Error(err::InvalidCall, "A control needs a container");
     }
     form_ = parent->OwnerForm();
-    link_ = new QObject();
+    link_ = std::make_unique<QObject>();
     widget->setParent(parent->ClientWidget());
     parent->controls_.push_back(this);
     if (auto* impl = Internal::Of(form_))
@@ -39,8 +39,7 @@ Control::~Control()
 // record forgets it, and only then does the widget go (which may move Qt's focus).
 void Control::ReleaseWidget()
 {
-    delete link_;
-    link_ = nullptr;
+    link_.reset();
     Internal::Unregister(this);
     if (auto* impl = Internal::Of(form_)) {
         std::erase(impl->all, this);

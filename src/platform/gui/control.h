@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -148,7 +149,7 @@ protected:
     QCursor mouseIcon_;
     bool textLike_ = false;     // colours go to the text background (edit fields, lists)
     bool genericClick_ = false; // Click from press and release (labels, images, frames)
-    QObject* link_ = nullptr;   // context of the widget's signal connections
+    std::unique_ptr<QObject> link_; // context of the widget's signal connections
 
 private:
     bool mousePressed_ = false;

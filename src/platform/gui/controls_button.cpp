@@ -66,7 +66,7 @@ CommandButton::CommandButton(Container* parent, const QString& name, int index)
 {
     auto* button = static_cast<QPushButton*>(widget_.data());
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, link_, [this] {
+    QObject::connect(button, &QPushButton::clicked, link_.get(), [this] {
         if (Click)
             AtQtBorder(Click);
     });
@@ -108,7 +108,7 @@ CheckBox::CheckBox(Container* parent, const QString& name, int index) : Control(
 {
     auto* box = static_cast<QCheckBox*>(widget_.data());
     box->setAutoFillBackground(true);
-    QObject::connect(box, &QCheckBox::stateChanged, link_, [this] {
+    QObject::connect(box, &QCheckBox::stateChanged, link_.get(), [this] {
         if (!settingValue_ && Click)
             AtQtBorder(Click);
     });
@@ -155,7 +155,7 @@ OptionButton::OptionButton(Container* parent, const QString& name, int index)
     auto* button = static_cast<QRadioButton*>(widget_.data());
     button->setAutoFillBackground(true);
     // Qt groups auto-exclusive buttons by their parent widget: the container.
-    QObject::connect(button, &QRadioButton::toggled, link_, [this](bool on) {
+    QObject::connect(button, &QRadioButton::toggled, link_.get(), [this](bool on) {
         if (on && !settingValue_ && Click)
             AtQtBorder(Click);
     });

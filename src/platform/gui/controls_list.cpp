@@ -322,7 +322,7 @@ ListBox::ListBox(Container* parent, const QString& name, int index)
     Watch(view->viewport());
     genericClick_ = false;
     textLike_ = true;
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, link_, [this] {
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, link_.get(), [this] {
         Impl& impl = *impl_;
         auto* view = impl.View();
         if (impl.updating || !view)
@@ -506,11 +506,11 @@ ComboBox::ComboBox(Container* parent, const QString& name, int index, Style styl
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr); // the box offers no completion of its own
         Watch(combo->lineEdit());
-        QObject::connect(combo, &QComboBox::editTextChanged, link_,
+        QObject::connect(combo, &QComboBox::editTextChanged, link_.get(),
                          [this] { AtQtBorder([this] { EditTextChanged(); }); });
     }
     combo->setCurrentIndex(-1);
-    QObject::connect(combo, &QComboBox::currentIndexChanged, link_,
+    QObject::connect(combo, &QComboBox::currentIndexChanged, link_.get(),
                      [this](int i) { AtQtBorder([this, i] { IndexChanged(i); }); });
     textLike_ = true;
     ApplyColors();

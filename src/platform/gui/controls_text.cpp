@@ -231,11 +231,11 @@ TextBox::TextBox(Container* parent, const QString& name, int index, bool multiLi
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         Watch(edit->viewport());
-        QObject::connect(edit, &QPlainTextEdit::textChanged, link_, [this] { AtQtBorder([this] { TextChanged(); }); });
+        QObject::connect(edit, &QPlainTextEdit::textChanged, link_.get(), [this] { AtQtBorder([this] { TextChanged(); }); });
     } else {
         auto* edit = static_cast<QLineEdit*>(widget_.data());
         edit->setMaxLength(32767);
-        QObject::connect(edit, &QLineEdit::textChanged, link_, [this] { AtQtBorder([this] { TextChanged(); }); });
+        QObject::connect(edit, &QLineEdit::textChanged, link_.get(), [this] { AtQtBorder([this] { TextChanged(); }); });
     }
     ApplyColors();
 }

@@ -39,6 +39,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/grid.h"
 #include "platform/gui/pacing.h"
+#include "platform/gui/pointer.h"
 #include "platform/gui/prompter.h"
 
 #include <QColor>
