@@ -4,7 +4,10 @@
 // a thrown error included.
 
 #include "core/globals.h"
+#include "platform/dao/dao.h"
 #include "platform/error.h"
+
+#include <optional>
 
 namespace core {
 
@@ -21,6 +24,21 @@ public:
 // Begins a transaction on DefaultWorkspace when none is open there; without a workspace it
 // does nothing. The editor works inside one transaction whenever a database is open.
 void BeginTransactionIfNone();
+
+// Whichever file is locked, what runs while the guard lives waits one busy timeout in all, on
+// DefaultWorkspace (without one it does nothing): a command that writes, commits and looks up
+// interface texts in several files waits once, not once for each.
+class OneBusyWait {
+public:
+    OneBusyWait()
+    {
+        if (g.DefaultWorkspace)
+            wait_.emplace(*g.DefaultWorkspace);
+    }
+
+private:
+    std::optional<platform::dao::Workspace::OneBusyWait> wait_;
+};
 
 // A schema change outside the open transaction: the guard commits the transaction on
 // DefaultWorkspace and, at the end, begins a new one whenever none is open, on every way out.

@@ -162,6 +162,9 @@ bool Translate::CommitBeforeSchemaChange()
 void Translate::CreateNewLanguage()
 {
     auto& g = core::g;
+    // Whichever file is locked, the command waits once in all: the save it offers, that
+    // save's commit and the new language's own writes.
+    const core::OneBusyWait once;
     gui::NormalPointerAtEnd pointer;
     const double x = std::round(Left() + Width() / 10);
     const double y = std::round(Top() + Height() / 10);
@@ -212,6 +215,7 @@ void Translate::CreateNewLanguage()
 void Translate::NewLanguageName()
 {
     auto& g = core::g;
+    const core::OneBusyWait once; // the offered save, its commit and the rename wait once in all
     if (g.DataChanged && !AskSaveBeforeSchemaChange())
         return;
     if (!CommitBeforeSchemaChange())
@@ -298,6 +302,7 @@ bool Translate::ReportLanguageChange(const core::LanguageChange& change, const c
 void Translate::DeleteLanguage(const QString& language)
 {
     auto& g = core::g;
+    const core::OneBusyWait once; // the offered save, its commit and the delete wait once in all
     if (g.DataChanged && !AskSaveBeforeSchemaChange())
         return;
     QString failure;

@@ -668,9 +668,7 @@ void Translate::SaveLanguages()
     bool committed = true;
     {
         gui::Hourglass hourglass;
-        std::optional<platform::dao::Workspace::OneBusyWait> once;
-        if (g.DefaultWorkspace)
-            once.emplace(*g.DefaultWorkspace); // whichever file is locked, the save waits once
+        const core::OneBusyWait once; // whichever file is locked, the save waits once
         const bool infoUnwritten = WriteAllForSave();
         committed = SaveWork(true, failure);
         const bool allWritten = Pending.Empty() && !infoUnwritten;
@@ -690,9 +688,7 @@ void Translate::mSave_Click()
 {
     // Whichever file is locked, the whole command waits once: the interface texts it looks up
     // in the program database as well as the work database's writes and commit.
-    std::optional<platform::dao::Workspace::OneBusyWait> once;
-    if (core::g.DefaultWorkspace)
-        once.emplace(*core::g.DefaultWorkspace);
+    const core::OneBusyWait once;
     resume([&] { ShowStatusText(QStringLiteral("Saving text into database")); });
     SaveLanguages();
     resume([&] { ShowStatusPanels(); });

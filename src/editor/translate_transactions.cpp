@@ -49,9 +49,7 @@ bool Translate::SaveChanges()
         gui::Hourglass hourglass;
         switch (answer) {
         case gui::vbYes: {
-            std::optional<platform::dao::Workspace::OneBusyWait> once;
-            if (g.DefaultWorkspace)
-                once.emplace(*g.DefaultWorkspace); // whichever file is locked, the save waits once
+            const core::OneBusyWait once; // whichever file is locked, the save waits once
             const bool infoUnwritten = WriteAllForSave();
             committed = SaveWork(false, failure);
             if (!committed) {
