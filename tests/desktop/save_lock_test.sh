@@ -15,9 +15,7 @@ desk_start_x
 lock_seconds=12   # the program's busy timeout is 5 s
 limit_ms=10000    # the timeout and room for a loaded machine; well under the lock
 
-# desktop_lib.sh runs a copy of the program folder. The first round's saves register the
-# interface texts the program meets in its TranslateItems.mdb there, so that in the second round
-# the program holds no write of its own on that file when the shell locks it.
+# desktop_lib.sh runs a copy of the program folder; the rounds lock its TranslateItems.mdb.
 folder=$(dirname "$desk_program")
 
 ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -48,9 +46,11 @@ save() {
   xdotool key s
 }
 
-for locked in work program; do
-  echo "--- $locked database locked"
-  work="$desk_tmp/work-$locked.mdb"
+# A work database of two screen texts, opened as at a first start (no settings of an earlier
+# round: they would select the row the last round left), and a new text typed into the first row.
+open_and_type() {
+  rm -rf "$desk_tmp/config"
+  work="$desk_tmp/work-$1.mdb"
   "$make_itemdb" -l German "$work" >/dev/null
   sqlite3 "$work" "insert into FormTable (Forms, English, German) values ('Main', 'Main', 'Haupt');
     insert into ItemTable (Forms, Reference, English, German) values ('Main', 'R1', 'Close', 'Zu'), ('Main', 'R2', 'Open', 'Auf');"
@@ -61,6 +61,20 @@ for locked in work program; do
   xdotool type --delay 20 "Shut"
   xdotool key Return
   sleep 0.3
+}
+
+# A round without a lock first: its save registers the interface texts of these steps in the
+# copy's TranslateItems.mdb and commits them, so that in the rounds below the program holds no
+# write of its own on that file when the shell locks it.
+open_and_type warm-up
+save
+desk_until 100 sh -c "[ \"\$(sqlite3 -cmd '.timeout 2000' '$work' \"select English from ItemTable where Reference = 'R1'\")\" = Shut ]" ||
+  desk_fail "the save without a lock did not write the row"
+desk_close_app
+
+for locked in work program; do
+  echo "--- $locked database locked"
+  open_and_type "$locked"
 
   if [ "$locked" = work ]; then lock "$work"; else lock "$folder/TranslateItems.mdb"; fi
   start=$(ms)
