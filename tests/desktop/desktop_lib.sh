@@ -160,3 +160,30 @@ desk_settled_geometry() {
   echo "$now"
   return 1
 }
+
+# Milliseconds of the wall clock.
+desk_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The newest visible window of the program other than the main window (a message or input box).
+desk_other_window() {
+  xdotool search --all --pid "$desk_app" --onlyvisible --name '.' 2>/dev/null | grep -vx "$desk_win" | tail -n1 | grep .
+}
+
+# Another process (the sqlite3 shell) holds a lock on database $1 for $2 seconds: "exclusive"
+# (no reader, no writer) or "write" (an open write, as a second copy that typed holds).
+# Sets desk_lock_pid; waits until the lock stands.
+desk_hold_lock() {
+  local file=$1 seconds=$2 kind=$3 check
+  if [ "$kind" = exclusive ]; then
+    (echo "BEGIN EXCLUSIVE;"; sleep "$seconds"; echo "ROLLBACK;") | sqlite3 "$file" &
+    check="select count(*) from sqlite_master"
+  else
+    (echo "BEGIN IMMEDIATE;"; echo "update LanguageTable set Languages = Languages where 0;"
+      sleep "$seconds"; echo "ROLLBACK;") | sqlite3 "$file" &
+    check="begin immediate; rollback;"
+  fi
+  desk_lock_pid=$!
+  desk_pids+=($desk_lock_pid)
+  desk_until 50 sh -c "! sqlite3 -cmd '.timeout 0' '$file' '$check' >/dev/null 2>&1" ||
+    desk_fail "the $kind lock on $file was not taken"
+}

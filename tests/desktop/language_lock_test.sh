@@ -14,12 +14,6 @@ desk_start_x
 lock_seconds=25   # the program's busy timeout is 5 s; outlasts three of them
 limit_ms=10000    # the timeout and room for a loaded machine; well under three timeouts
 
-ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# The newest visible window of the program other than the main window.
-other_window() {
-  xdotool search --all --pid "$desk_app" --onlyvisible --name '.' 2>/dev/null | grep -vx "$desk_win" | tail -n1
-}
 
 work="$desk_tmp/work.mdb"
 "$make_itemdb" -l German -l French "$work" >/dev/null
@@ -33,12 +27,8 @@ xdotool key --clearmodifiers shift
 sleep 0.3
 
 # Another process holds the write lock (its own open write), as a second copy that typed does.
-(echo "BEGIN IMMEDIATE;"; echo "update ItemTable set English = English where Reference = 'R1';"
-  sleep "$lock_seconds"; echo "ROLLBACK;") | sqlite3 "$work" &
-lock_pid=$!
-desk_pids+=($lock_pid)
-desk_until 50 sh -c "! sqlite3 -cmd '.timeout 0' '$work' 'begin immediate; rollback;' >/dev/null 2>&1" ||
-  desk_fail "the write lock on $work was not taken"
+desk_hold_lock "$work" "$lock_seconds" write
+lock_pid=$desk_lock_pid
 
 xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+o
@@ -46,23 +36,23 @@ sleep 0.3
 xdotool key n   # New language
 question=""
 for _ in $(seq 100); do
-  question=$(other_window || true)
+  question=$(desk_other_window || true)
   [ -n "$question" ] && break
   sleep 0.1
 done
 [ -n "$question" ] || desk_fail "no question before the new language"
 echo "asked: $(xdotool getwindowname "$question")"
 xdotool windowactivate --sync "$question" >/dev/null 2>&1 || true
-start=$(ms)
+start=$(desk_ms)
 xdotool key Return   # OK: save first
 next=""
 for _ in $(seq 600); do
-  next=$(other_window || true)
+  next=$(desk_other_window || true)
   [ -n "$next" ] && [ "$next" != "$question" ] && break
   next=""
   sleep 0.05
 done
-took=$(($(ms) - start))
+took=$(($(desk_ms) - start))
 [ -n "$next" ] || desk_fail "nothing came after the save that the command offered"
 echo "next window after $took ms: $(xdotool getwindowname "$next")"
 ((took <= limit_ms)) || desk_fail "the save before the command took $took ms, more than one busy timeout"

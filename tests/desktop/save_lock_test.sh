@@ -18,26 +18,7 @@ limit_ms=10000    # the timeout and room for a loaded machine; well under the lo
 # desktop_lib.sh runs a copy of the program folder; the rounds lock its TranslateItems.mdb.
 folder=$(dirname "$desk_program")
 
-ms() { echo $(($(date +%s%N) / 1000000)); }
 english() { sqlite3 -cmd ".timeout 2000" "$work" "select English from ItemTable where Reference = '$1'"; }
-
-# Holds an exclusive lock on the file (no reader, no writer) for lock_seconds.
-lock() {
-  (echo "BEGIN EXCLUSIVE;"; sleep "$lock_seconds"; echo "ROLLBACK;") | sqlite3 "$1" &
-  lock_pid=$!
-  desk_pids+=($lock_pid)
-  desk_until 50 sh -c "! sqlite3 -cmd '.timeout 0' '$1' 'select count(*) from sqlite_master' >/dev/null 2>&1" ||
-    desk_fail "the lock on $1 was not taken"
-}
-
-# A visible window of the program other than the main window: a message box.
-message_box() {
-  local w
-  for w in $(xdotool search --all --pid "$desk_app" --onlyvisible --name '.' 2>/dev/null); do
-    [ "$w" != "$desk_win" ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
 
 save() {
   xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
@@ -76,17 +57,18 @@ for locked in work program; do
   echo "--- $locked database locked"
   open_and_type "$locked"
 
-  if [ "$locked" = work ]; then lock "$work"; else lock "$folder/TranslateItems.mdb"; fi
-  start=$(ms)
+  if [ "$locked" = work ]; then desk_hold_lock "$work" "$lock_seconds" exclusive; else desk_hold_lock "$folder/TranslateItems.mdb" "$lock_seconds" exclusive; fi
+  lock_pid=$desk_lock_pid
+  start=$(desk_ms)
   save
   if [ "$locked" = work ]; then
     box=""
     for _ in $(seq 400); do
-      box=$(message_box || true)
+      box=$(desk_other_window || true)
       [ -n "$box" ] && break
       sleep 0.05
     done
-    took=$(($(ms) - start))
+    took=$(($(desk_ms) - start))
     [ -n "$box" ] || desk_fail "no message about the locked file"
     echo "message after $took ms: $(xdotool getwindowname "$box")"
     ((took <= limit_ms)) || desk_fail "the message came after $took ms, more than one busy timeout"
@@ -101,21 +83,21 @@ for locked in work program; do
     desk_until 100 sh -c "[ \"\$(sqlite3 -cmd '.timeout 2000' '$work' \"select English from ItemTable where Reference = 'R1'\")\" = Shut ]" ||
       desk_fail "the next save did not write the row"
     sleep 0.5
-    box=$(message_box || true)
+    box=$(desk_other_window || true)
     [ -z "$box" ] || desk_fail "the second save asked: $(xdotool getwindowname "$box")"
   else
     desk_until 200 sh -c "[ \"\$(sqlite3 -cmd '.timeout 2000' '$work' \"select English from ItemTable where Reference = 'R1'\")\" = Shut ]" ||
       desk_fail "the row was not saved while the program database was locked"
-    took=$(($(ms) - start))
+    took=$(($(desk_ms) - start))
     echo "saved after $took ms"
     ((took <= limit_ms)) || desk_fail "the save took $took ms, more than one busy timeout"
-    box=$(message_box || true)
+    box=$(desk_other_window || true)
     [ -z "$box" ] || desk_fail "the save asked: $(xdotool getwindowname "$box")"
     # The window answers while the lock still stands: it closes (nothing is unsaved).
     kill -0 "$lock_pid" 2>/dev/null || desk_fail "the lock ended before the window was closed"
-    start=$(ms)
+    start=$(desk_ms)
     desk_close_app
-    echo "closed after $(($(ms) - start)) ms, the program database still locked"
+    echo "closed after $(($(desk_ms) - start)) ms, the program database still locked"
     wait "$lock_pid" 2>/dev/null || true
     [ "$(english R1)" = Shut ] || desk_fail "the saved row is gone"
   fi
