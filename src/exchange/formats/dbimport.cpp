@@ -115,7 +115,7 @@ void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, Imp
 
     // Commits what is pending, reopens the work database and begins the transaction the rows
     // are written into; they are written whether the language was new or there already.
-    core::AddLanguage(language);
+    host.AddLanguage(language);
     Unwritten unwritten;
     if (items && importItems.Count() > 0)
         WriteItems(language, importItems, progress, unwritten, host);

@@ -58,7 +58,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
     const QString ofText = " " + core::GetText(QStringLiteral("of"), FormKey) + " ";
 
     core::DatabasePtr source;
-    if (!core::OpenItemDatabase(choice.FilePath, source))
+    if (!host.OpenItemDatabase(choice.FilePath, source))
         return;
 
     const int option = choice.Option;
