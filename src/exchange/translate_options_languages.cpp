@@ -17,7 +17,7 @@ using platform::resume;
 
 namespace {
 
-const QString FormKey = QStringLiteral("Translate Options");
+const QString& FormKey = OptionsFormKey;
 const QString LanguageQuery = QStringLiteral("Select Languages from LanguageTable order by Languages");
 
 // Appends the languages of the recordset, selecting the interface language where it is found.

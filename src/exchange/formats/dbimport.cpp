@@ -65,8 +65,7 @@ void ReportUnwritten(ExchangeHost& host, const Unwritten& unwritten)
 {
     if (unwritten.rows <= 0)
         return;
-    QString text = core::GetText(QStringLiteral("Rows that could not be written to the database:"),
-                                 QStringLiteral("Translate Options")) +
+    QString text = core::GetText(QStringLiteral("Rows that could not be written to the database:"), OptionsFormKey) +
                    " " + QString::number(unwritten.rows);
     if (!unwritten.message.isEmpty())
         text += detail::CrLf + unwritten.message;

@@ -16,7 +16,7 @@ namespace exchange {
 namespace {
 
 using core::QuoteText;
-const QString FormKey = QStringLiteral("Translate Options");
+const QString& FormKey = OptionsFormKey;
 
 // The texts of one row: the key fields and the text or texts in the language.
 struct SourceRow {

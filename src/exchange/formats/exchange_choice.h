@@ -9,6 +9,9 @@
 
 namespace exchange {
 
+// The form key of the dialog's interface texts, under which the formats look up theirs too.
+inline const QString OptionsFormKey = QStringLiteral("Translate Options");
+
 enum Kind { ScreenTexts = 0, FormNames = 1, InfoTexts = 2 };
 
 struct ExchangeChoice {

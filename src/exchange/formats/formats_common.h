@@ -17,9 +17,6 @@
 
 namespace exchange::detail {
 
-// The form key of the dialog's interface texts, under which the formats look up theirs.
-inline const QString OptionsFormKey = QStringLiteral("Translate Options");
-
 // The line break inside the messages.
 inline const QString CrLf = QStringLiteral("\r\n");
 
