@@ -21,7 +21,7 @@ struct ExchangeChoice {
     int Option = 0;
     // The ticked one of optT(0..2): the CSV format of an export, by Kind.
     int CsvFormat = 0;
-    // SelectedLanguage: the language the action works on.
+    // The language the action works on.
     QString Language;
     // The chosen file: the ASCII or CSV file, or the source item database.
     QString FilePath;

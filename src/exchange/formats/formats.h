@@ -8,8 +8,8 @@
 //
 // Files are written to a temporary file beside the target and renamed over it once complete,
 // so a failed or abandoned export leaves an existing file as it was. Failures are told to the
-// user by the operation itself (a message box naming the file); the Outcome says what
-// happened, so that the dialog shows no result for a failed run.
+// user by the operation itself, through its host's Tell, naming the file; the Outcome says
+// what happened, so that the dialog shows no result for a failed run.
 
 #include "exchange/formats/exchange_choice.h"
 #include "exchange/formats/exchange_host.h"
