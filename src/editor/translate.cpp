@@ -1,4 +1,4 @@
-// The main window's controls at their design-time places, its menus and status bar. The
+// The main window's controls at the form's designed geometry, its menus and status bar. The
 // layout code moves them afterwards; each concern file binds the events it handles.
 
 #include "editor/translate.h"

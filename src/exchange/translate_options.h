@@ -9,7 +9,7 @@
 // from one opening to the next.
 //
 // The implementation is split by concern:
-//   translate_options.cpp           controls at their design-time properties, event bindings
+//   translate_options.cpp           controls with their designed properties, event bindings
 //   translate_options_layout.cpp    Items, Init
 //   translate_options_languages.cpp GetLanguages, ReadLanguages, ShowResults, ShowProgress,
 //                                   HideProgress, ShortFileName, the progress reports
