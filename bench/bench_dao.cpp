@@ -1,14 +1,14 @@
-// The engine stand-in beside raw SQLite doing the same work, in the same run, on the generated
+// Our engine layer (platform/dao) beside raw SQLite doing the same work, in the same run, on the generated
 // database (100,000 screen texts, 500 forms, 5 languages):
 //   Walk:   "select * from ItemTable order by English", every row, four texts read through the
 //           typed accessor, as the list loaders and exports read them; the raw side steps the
-//           statement the stand-in generates (its ordering collation, the rowid). Beside it the
+//           statement our engine layer generates (its ordering collation, the rowid). Beside it the
 //           same walk reading through Value (a QVariant per field), and a raw walk ordered by
 //           SQLite's NOCASE, which shows what the ordering collation costs.
 //   Update: 10,000 times "select German from ItemTable where Forms = q(f) and Reference = q(r)
 //           order by German", edit the first row, set German, update, close; one transaction.
 //           The raw side runs the generated select and an update by rowid.
-// The two sides take turns at running first. Each benchmark reports ours_ms (the stand-in),
+// The two sides take turns at running first. Each benchmark reports ours_ms (our engine layer),
 // raw_ms and ratio = ours / raw; a summary follows at the end. Targets: Walk <= 1.15, Update <= 1.3.
 
 #include "bench_data.h"
@@ -51,7 +51,7 @@ Files& Data()
     return *files;
 }
 
-// Raw SQLite, set up as the stand-in sets up its connections, with its ordering collation.
+// Raw SQLite, set up as our engine layer sets up its connections, with its ordering collation.
 sqlite3* OpenRaw() { return bench::OpenRawDatabase(Data().raw, true, true); }
 
 QString Quote(const QString& value)
@@ -63,7 +63,7 @@ QString Quote(const QString& value)
 
 bench::Ratios ratios;
 
-// The statement the stand-in makes of "select * from ItemTable order by English".
+// The statement our engine layer makes of "select * from ItemTable order by English".
 const char* const kWalkSql = "SELECT rowid, * FROM \"ItemTable\" ORDER BY \"English\" COLLATE ZAV_UNICASE";
 const char* const kWalkNocaseSql = "SELECT rowid, * FROM \"ItemTable\" ORDER BY \"English\" COLLATE NOCASE";
 
@@ -131,7 +131,7 @@ double UpdateRaw(sqlite3* db, const std::vector<bench::Key>& keys, int round)
     const auto start = Clock::now();
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* update = nullptr;
-    // The statements the stand-in generates for the select and the write.
+    // The statements our engine layer generates for the select and the write.
     const char* const selectSql = "SELECT rowid, \"German\" FROM \"ItemTable\" WHERE \"Forms\" = ?1 COLLATE NOCASE AND "
                                   "\"Reference\" = ?2 COLLATE NOCASE ORDER BY \"German\" COLLATE ZAV_UNICASE";
     const char* const updateSql = "UPDATE \"ItemTable\" SET \"German\" = ?1 WHERE rowid = ?2";
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     if (!bench::RunBenchmarks(argc, argv))
         return 1;
 
-    std::printf("\nSummary (stand-in against raw SQLite running the same statements, same run):\n");
+    std::printf("\nSummary (our engine layer against raw SQLite running the same statements, same run):\n");
     for (const auto& [name, target] : {std::pair{"Walk", 1.15}, std::pair{"Update", 1.3}}) {
         const bench::Ratios::Sums* r = ratios.Find(name);
         if (!r)

@@ -132,12 +132,12 @@ void Check(sqlite3* db, int rc, int expected, const char* what)
 sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation)
 {
     sqlite3* db = nullptr;
-    // Without SQLite's own mutexes, as the stand-in opens its connections.
+    // Without SQLite's own mutexes, as our engine layer opens its connections.
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
         Fail(db, "open");
     sqlite3_busy_timeout(db, 5000);
-    // The stand-in's settings: a full sync at commit, and the open transaction's pages kept in
+    // Our engine layer's settings: a full sync at commit, and the open transaction's pages kept in
     // memory until then (no spill into the file, which would lock other readers out).
     if (writable)
         Check(db, sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_spill=OFF",

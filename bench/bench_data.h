@@ -45,8 +45,8 @@ std::vector<Key> SampleKeys(int count, int rows = 100000, int forms = 500);
 [[noreturn]] void Fail(sqlite3* db, const char* what);
 void Check(sqlite3* db, int rc, int expected, const char* what);
 
-// Raw SQLite on a database file, set up as the engine stand-in sets up its connections (no mutexes, rollback
-// journal, full syncing, no cache spill, busy timeout); with the stand-in's order collation when asked.
+// Raw SQLite on a database file, set up as our engine layer sets up its connections (no mutexes, rollback
+// journal, full syncing, no cache spill, busy timeout); with its order collation when asked.
 sqlite3* OpenRawDatabase(const QString& path, bool writable, bool orderCollation);
 
 // Steps a raw statement to its end, reading columns 1 to 5 as text (Forms, Reference and three

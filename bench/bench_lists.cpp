@@ -13,7 +13,7 @@
 //             empty page cache) and lists all forms; then shown and painted. The database file
 //             stays in the system's file cache, as it does for the raw side.
 //             Its raw side: a new connection, the statement prepared and walked, closed.
-//   Raw:      the statement the engine stand-in runs for that query (same ordering collation),
+//   Raw:      the statement our engine layer runs for that query (same ordering collation),
 //             stepped to the end, the five fields the loader uses read as text.
 // Each reports ours_ms, raw_ms and ratio = ours / raw; the two sides take turns at running
 // first. Beside them: the memory that the filled lists take (the growth of the heap in use,

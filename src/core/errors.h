@@ -1,6 +1,6 @@
 #pragma once
 
-// The error numbers the program raises and looks for outside the engine stand-in, which keeps
+// The error numbers the program raises and looks for outside our engine layer over SQLite, which keeps
 // its own (platform/dao/dao.h). Each comes with the text it is raised with; the ones the
 // platform layer raises too are its own (platform/error.h).
 

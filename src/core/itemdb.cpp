@@ -2,8 +2,6 @@
 
 #include "core/errors.h"
 #include "core/guards.h"
-#include "platform/gui/gui.h"
-#include "platform/sys/app.h"
 
 #include <QFileInfo>
 
@@ -198,18 +196,15 @@ bool FileExists(const QString& name)
     return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
 }
 
-bool OpenItemDatabase(const QString& path, DatabasePtr& database)
+bool OpenItemDatabase(const QString& path, DatabasePtr& database, const ItemDbTell& tell)
 {
     resume([&] { CloseDatabase(database); });
 
     if (!FileExists(path)) {
-        resume([&] {
-            // Two statements: the second lookup relies on the form key the first one passes.
-            const QString itemDatabase = GetText(QStringLiteral("Item database"), QStringLiteral("Translate"));
-            const QString notFound = GetText(QStringLiteral("not found."));
-            platform::gui::MsgBox(itemDatabase + " " + path + " " + notFound, platform::gui::vbOKOnly,
-                                  platform::app::Title());
-        });
+        // Two statements: the second lookup relies on the form key the first one passes.
+        const QString itemDatabase = GetText(QStringLiteral("Item database"), QStringLiteral("Translate"));
+        const QString notFound = GetText(QStringLiteral("not found."));
+        tell(ItemDbNotice::NotFound, itemDatabase + " " + path + " " + notFound);
         return false;
     }
 
@@ -236,16 +231,12 @@ bool OpenItemDatabase(const QString& path, DatabasePtr& database)
     });
     if (!valid && inUse) {
         resume([&] { CloseDatabase(database); });
-        ReportInUse(path);
+        tell(ItemDbNotice::InUse, InUseText(path));
         return false;
     }
     if (!valid) {
         resume([&] { CloseDatabase(database); });
-        resume([&] {
-            platform::gui::MsgBox(path + " is not a valid ZAV item database file.",
-                                  platform::gui::vbOKOnly | platform::gui::vbCritical,
-                                  QStringLiteral("ZAV software terminates"));
-        });
+        tell(ItemDbNotice::NotValid, path + " is not a valid ZAV item database file.");
         return false;
     }
     return true;
@@ -257,14 +248,6 @@ QString InUseText(const QString& path)
     const QString itemDatabase = GetText(QStringLiteral("Item database"), QStringLiteral("Translate"));
     const QString inUse = GetText(QStringLiteral("is in use by another program. Please try again later."));
     return itemDatabase + " " + path + " " + inUse;
-}
-
-void ReportInUse(const QString& path)
-{
-    resume([&] {
-        platform::gui::MsgBoxUnderNormalPointer(InUseText(path), platform::gui::vbOKOnly | platform::gui::vbExclamation,
-                                                platform::app::Title());
-    });
 }
 
 RecordsetPtr OpenWorkRecordset(const QString& source)
@@ -281,30 +264,21 @@ platform::dao::Recordset& OpenItemRecordset(const QString& source)
     return *g.ItemRecordset;
 }
 
-void NoteReadOnly(const DatabasePtr& database)
-{
-    if (!database || !database->IsOpen() || database->Updatable())
-        return;
-    platform::gui::MsgBox("The item database " + database->Name() +
-                              " is read-only for you: you can look at it, but changes cannot be saved to it.",
-                          platform::gui::vbOKOnly | platform::gui::vbExclamation, platform::app::Title());
-}
-
-bool LanguageNameUsable(const QString& name)
+bool LanguageNameUsable(platform::dao::Database* database, const QString& name)
 {
     // No column can be named after nothing, nor after what the engine refuses.
     if (name.isEmpty() || !platform::dao::IsValidColumnName(name) ||
         !platform::dao::IsValidColumnName(name + QStringLiteral("Info")))
         return false;
-    if (!g.WorkItemDb || !g.WorkItemDb->IsOpen())
+    if (!database || !database->IsOpen())
         return true;
     // A database whose columns cannot be read is not given columns that might alias others.
     bool aliases = true;
-    resume([&] { aliases = AliasesExistingColumns(*g.WorkItemDb, name); });
+    resume([&] { aliases = AliasesExistingColumns(*database, name); });
     return !aliases;
 }
 
-bool AddLanguage(const QString& name, bool* inUse)
+bool AddLanguage(DatabasePtr& work, const QString& fileName, const QString& name, const ItemDbTell& tell, bool* inUse)
 {
     bool result = false;
     if (inUse)
@@ -319,28 +293,27 @@ bool AddLanguage(const QString& name, bool* inUse)
     // A commit refused (another process holds a lock) keeps the work in the open transaction;
     // closing the work database now would throw it away. Nothing is added then.
     if (outside.Refused()) {
-        resume([&] {
-            platform::gui::MsgBox("The pending changes could not be saved, so the language " + name +
-                                      " was not added." + g.CrLf + g.CrLf + outside.Why(),
-                                  platform::gui::vbOKOnly | platform::gui::vbCritical, platform::app::Title());
-        });
+        tell(ItemDbNotice::PendingNotSaved, "The pending changes could not be saved, so the language " + name +
+                                                " was not added." + g.CrLf + g.CrLf + outside.Why());
         return false;
     }
-    resume([&] { CloseDatabase(g.WorkItemDb); });
-    if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb)) {
+    resume([&] { CloseDatabase(work); });
+    if (!OpenItemDatabase(fileName, work, tell)) {
         outside.Skip();
         return false;
     }
 
     // Judged on the database as reopened: a name the rule refuses gets no row and no column.
-    const bool aliases = !LanguageNameUsable(name);
+    const bool aliases = !LanguageNameUsable(work.get(), name);
 
     RecordsetPtr languages;
     bool create = !aliases;
     resume([&] {
         if (aliases)
             return;
-        languages = OpenWorkRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
+        if (!work)
+            throw err::ObjectNotSetError();
+        languages = work->OpenRecordset("select * from LanguageTable where Languages = " + QuoteText(name));
         create = languages->Bof();
     });
 
@@ -371,7 +344,7 @@ bool AddLanguage(const QString& name, bool* inUse)
             for (const char* table : {"FormTable", "ItemTable", "InfoTable"}) {
                 change.Step(
                     [&] {
-                        auto def = g.WorkItemDb->TableDefs(table);
+                        auto def = work->TableDefs(table);
                         auto field = def.CreateField(name, platform::dao::dbText, 255);
                         def.Fields().Append(field);
                         field.SetAllowZeroLength(true);
@@ -380,7 +353,7 @@ bool AddLanguage(const QString& name, bool* inUse)
             }
             change.Step(
                 [&] {
-                    auto def = g.WorkItemDb->TableDefs(QStringLiteral("InfoTable"));
+                    auto def = work->TableDefs(QStringLiteral("InfoTable"));
                     auto field = def.CreateField(name + "Info", platform::dao::dbMemo);
                     def.Fields().Append(field);
                     field.SetAllowZeroLength(true);
@@ -390,8 +363,8 @@ bool AddLanguage(const QString& name, bool* inUse)
             // for a language without columns.
             bool hasColumns = false;
             change.Step([&] {
-                hasColumns = HasColumn(*g.WorkItemDb, "FormTable", name) || HasColumn(*g.WorkItemDb, "ItemTable", name) ||
-                             HasColumn(*g.WorkItemDb, "InfoTable", name);
+                hasColumns = HasColumn(*work, "FormTable", name) || HasColumn(*work, "ItemTable", name) ||
+                             HasColumn(*work, "InfoTable", name);
             });
             if (!change.Ended() && !hasColumns)
                 change.Abandon();
@@ -399,16 +372,15 @@ bool AddLanguage(const QString& name, bool* inUse)
         }
         if (outcome.result == LanguageChange::Done) {
             result = true;
-            g.DataChanged = true;
         } else if (outcome.result == LanguageChange::InUse) {
             if (inUse)
                 *inUse = true;
-            ReportInUse(g.WorkItemFileName);
+            tell(ItemDbNotice::InUse, InUseText(fileName));
         }
     }
 
-    resume([&] { CloseDatabase(g.WorkItemDb); });
-    if (!OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
+    resume([&] { CloseDatabase(work); });
+    if (!OpenItemDatabase(fileName, work, tell))
         outside.Skip();
     return result;
 }

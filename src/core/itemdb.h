@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -17,8 +19,21 @@ QString NullToEmpty(const QVariant& value);
 // True when a normal (not hidden) file of that name exists; false for "" and any failure.
 bool FileExists(const QString& name);
 
+// What opening an item database or adding a language tells the user, by its cause. The windows
+// show each in a message box of its own (OpenItemDatabase, AddLanguage); code without windows
+// hands the text to whoever tells the user.
+enum class ItemDbNotice {
+    NotFound,        // no such file
+    NotValid,        // a file that is no item database
+    InUse,           // another program holds the file locked (InUseText)
+    PendingNotSaved, // the open transaction could not be committed before a language was added
+};
+using ItemDbTell = std::function<void(ItemDbNotice notice, const QString& text)>;
+
 // Closes what `database` holds, opens `path` shared and read-write and validates the marker.
-// Reports its own failures in a message box and returns false.
+// Tells its failures through `tell` and returns false. No window.
+bool OpenItemDatabase(const QString& path, DatabasePtr& database, const ItemDbTell& tell);
+// The same, telling its failures in message boxes.
 bool OpenItemDatabase(const QString& path, DatabasePtr& database);
 // Tells the user that the item database at `path` is in use by another program (it holds the
 // file locked), naming the file; InUseText is that message.
@@ -33,16 +48,21 @@ platform::dao::Recordset& OpenItemRecordset(const QString& source);
 // saved to it.
 void NoteReadOnly(const DatabasePtr& database);
 
-// Whether a language of this name can be added to the work database and written into: not
-// empty, a column name the engine takes (the info column's name too), and no column of it
-// coinciding with a key column or with another language's column, whose data it would
-// overwrite. With no work database open only the name itself is judged. AddLanguage refuses
-// every name this refuses; the imports ask it before they ask or write anything.
-bool LanguageNameUsable(const QString& name);
+// Whether a language of this name can be added to `database` and written into: not empty, a
+// column name the engine takes (the info column's name too), and no column of it coinciding
+// with a key column or with another language's column, whose data it would overwrite. With no
+// database (or a closed one) only the name itself is judged. AddLanguage refuses every name
+// this refuses; the imports ask it before they ask or write anything.
+bool LanguageNameUsable(platform::dao::Database* database, const QString& name);
 
-// Adds a language to the work database; true exactly when it created it. When another
-// program holds the file locked, nothing is added, the user is told that the database is in
-// use, and `inUse` (when given) is set.
+// Adds a language to the work database `work`, the file `fileName`, which it closes and opens
+// again around the schema change; true exactly when it created it. When another program holds
+// the file locked, nothing is added, InUse is told, and `inUse` (when given) is set. Tells
+// through `tell`; no window.
+bool AddLanguage(DatabasePtr& work, const QString& fileName, const QString& name, const ItemDbTell& tell,
+                 bool* inUse = nullptr);
+// The same on the shared work database (g.WorkItemDb, g.WorkItemFileName), telling in message
+// boxes; a language added sets g.DataChanged.
 bool AddLanguage(const QString& name, bool* inUse = nullptr);
 
 // How a rename or delete of a language in the work database ended. Each runs as one

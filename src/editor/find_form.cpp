@@ -4,6 +4,7 @@
 #include "editor/find_form.h"
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -38,13 +39,6 @@ QPixmap FindIcon()
     p.drawLine(18, 18, 28, 28);
     p.end();
     return pixmap;
-}
-
-template <class T>
-void Place(T& control, double left, double top, double width, double height, int tabIndex)
-{
-    control.Move(left, top, width, height);
-    control.SetTabIndex(tabIndex);
 }
 
 } // namespace

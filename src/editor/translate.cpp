@@ -1,7 +1,8 @@
-// The main window's controls at their design-time places, its menus and status bar. The
+// The main window's controls at the form's designed geometry, its menus and status bar. The
 // layout code moves them afterwards; each concern file binds the events it handles.
 
 #include "editor/translate.h"
+#include "editor/translate_common.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -27,13 +28,6 @@ QPixmap WindowIcon()
         p.drawLine(15, y, 26, y);
     p.end();
     return pixmap;
-}
-
-template <class T>
-void Place(T& control, double left, double top, double width, double height, int tabIndex)
-{
-    control.Move(left, top, width, height);
-    control.SetTabIndex(tabIndex);
 }
 
 gui::FontSpec BoldCaptionFont()

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the main window's files share: the list markers, the form key of its interface texts,
-// the search highlight and the column names.
+// What the main window's files (and its find dialog's) share: the list markers, the form key of
+// its interface texts, the search highlight, the column names and the placing of a control.
 
 #include "core/globals.h"
 #include "core/itemdb.h"
@@ -12,6 +12,13 @@
 namespace editor {
 
 inline const QString FormKey = QStringLiteral("Translate");
+
+// A control at its place in the form's designed layout (twips) and in the tab order.
+inline void Place(platform::gui::Control& control, double left, double top, double width, double height, int tabIndex)
+{
+    control.Move(left, top, width, height);
+    control.SetTabIndex(tabIndex);
+}
 
 // List entries and row marks.
 inline const QString Empty = QStringLiteral("~");

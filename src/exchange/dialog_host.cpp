@@ -1,6 +1,7 @@
 #include "exchange/dialog_host.h"
 
 #include "core/globals.h"
+#include "core/itemdb.h"
 #include "core/main_window_host.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
@@ -13,6 +14,16 @@ namespace gui = platform::gui;
 platform::dao::Database* DialogHost::WorkDatabase()
 {
     return core::g.WorkItemDb.get();
+}
+
+bool DialogHost::AddLanguage(const QString& language)
+{
+    return core::AddLanguage(language);
+}
+
+bool DialogHost::OpenItemDatabase(const QString& path, std::shared_ptr<platform::dao::Database>& database)
+{
+    return core::OpenItemDatabase(path, database);
 }
 
 void DialogHost::Tell(const QString& text, Notice notice)

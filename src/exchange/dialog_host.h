@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's side of ExchangeHost: the work database of core::g, the real message boxes
-// and mouse pointer, and the registered main window.
+// The program's side of ExchangeHost: the work database of core::g (a language added on it
+// with core's message boxes, a source database opened with them), the real message boxes and
+// mouse pointer, and the registered main window.
 
 #include "exchange/formats/exchange_host.h"
 #include "platform/gui/pointer.h"
@@ -13,6 +14,8 @@ namespace exchange {
 class DialogHost : public ExchangeHost {
 public:
     platform::dao::Database* WorkDatabase() override;
+    bool AddLanguage(const QString& language) override;
+    bool OpenItemDatabase(const QString& path, std::shared_ptr<platform::dao::Database>& database) override;
     void Tell(const QString& text, Notice notice) override;
     bool Ask(const QString& question, const QString& title) override;
     void ShowBusy(bool busy) override;

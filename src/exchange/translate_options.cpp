@@ -1,4 +1,4 @@
-// The import/export dialog's window: its controls at their design-time properties, the
+// The import/export dialog's window: its controls with their designed properties, the
 // control arrays and the event bindings.
 
 #include "exchange/translate_options.h"
@@ -116,7 +116,7 @@ void TranslateOptions::CreateControls()
         b->SetCaption(QString::fromLatin1(caption));
         b->SetTabIndex(tab);
     };
-    // sized: the label sizes itself to its text; hidden: not visible at design time.
+    // sized: the label sizes itself to its text; hidden: not visible in the form's design.
     enum LabelStyle { Plain = 0, Right = 1, Sized = 2, Hidden = 4 };
     const auto label = [this](Container* parent, int index, double left, double top, double width, double height,
                               const char* caption, int tab, int style) {

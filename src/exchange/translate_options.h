@@ -9,10 +9,11 @@
 // from one opening to the next.
 //
 // The implementation is split by concern:
-//   translate_options.cpp           controls at their design-time properties, event bindings
+//   translate_options.cpp           controls with their designed properties, event bindings
 //   translate_options_layout.cpp    Items, Init
-//   translate_options_languages.cpp GetLanguages, ReadLanguages, ShowResults, ShowProgress,
-//                                   HideProgress, ShortFileName, the progress reports
+//   translate_options_display.cpp   what the dialog shows: GetLanguages, ReadLanguages,
+//                                   ShowResults, ShowProgress, HideProgress, the progress
+//                                   reports, ShortFileName
 //   translate_options_commands.cpp  Command_Click, Browse_Click, SelectFile, EnableButtons,
 //                                   chkTO_Click, cmbTO_Click
 //   translate_options_open.cpp      opening the dialog for the main window

@@ -19,7 +19,7 @@ using namespace platform::gui;
 
 namespace {
 
-const QString FormKey = QStringLiteral("Translate Options");
+const QString& FormKey = OptionsFormKey;
 
 } // namespace
 

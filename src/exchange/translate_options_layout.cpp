@@ -13,7 +13,7 @@ using namespace platform::gui;
 
 namespace {
 
-const QString FormKey = QStringLiteral("Translate Options");
+const QString& FormKey = OptionsFormKey;
 
 QString Text(const char* key)
 {

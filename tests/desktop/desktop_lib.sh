@@ -87,8 +87,9 @@ desk_start_x() {
   desk_pids+=($!)
   desk_until 100 wmctrl -m || desk_fail "openbox did not start: $(cat "$desk_tmp/openbox.log")"
   echo "X server $DISPLAY: $(xdpyinfo 2>/dev/null | grep -E 'dimensions|resolution' | tr -s ' ' | tr '\n' ';')"
-  # A window manager that answers still needs a moment to take over new windows.
-  sleep 0.3
+  # A window manager that answers may still be setting up: openbox names its theme on the
+  # root window once it has loaded it, ready to frame new windows.
+  desk_until 100 sh -c "xprop -root _OB_THEME | grep -q '= '" || desk_fail "openbox did not finish its start"
 }
 
 # Starts the program with the arguments given; sets desk_app (pid) and desk_win (its window,
@@ -164,9 +165,85 @@ desk_settled_geometry() {
 # Milliseconds of the wall clock.
 desk_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# The newest visible window of the program other than the main window (a message or input box).
+# Whether window $1 is a popup (a menu): one the window manager does not manage.
+desk_is_popup() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'
+}
+
+# The visible popup menu of the program, when one is open.
+desk_menu_window() {
+  local w
+  for w in $(xdotool search --all --pid "$desk_app" --onlyvisible 2>/dev/null); do
+    if desk_is_popup "$w"; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The newest visible window of the program other than the main window and its menus (a message
+# or input box).
 desk_other_window() {
-  xdotool search --all --pid "$desk_app" --onlyvisible --name '.' 2>/dev/null | grep -vx "$desk_win" | tail -n1 | grep .
+  local w found=""
+  for w in $(xdotool search --all --pid "$desk_app" --onlyvisible --name '.' 2>/dev/null | grep -vx "$desk_win"); do
+    desk_is_popup "$w" || found=$w
+  done
+  [ -n "$found" ] && echo "$found"
+}
+
+# Activates the main window and waits up to 10 s until the window manager has made it the
+# active one, so that keys go to it.
+desk_activate() {
+  # Asked again every two seconds, never while it is active: a key sent while the window
+  # manager hands the focus over again may be lost.
+  local t
+  for t in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$desk_win" ] && return 0
+    ((t % 20 == 1)) && xdotool windowactivate "$desk_win" >/dev/null 2>&1
+    sleep 0.1
+  done
+  desk_fail "the main window did not become active"
+}
+
+# Chooses a menu entry with the keyboard: Alt+$1 opens the menu of the main window, $2 chooses
+# the entry once the menu is shown; returns once the menu has closed. Fails after 10 s either
+# way.
+desk_menu() {
+  desk_activate
+  # Asked again every two seconds while no menu shows: a key that arrives while the window
+  # manager hands the focus back (a box just closed) goes elsewhere.
+  local t
+  for t in $(seq 100); do
+    ((t % 20 == 1)) && xdotool key --clearmodifiers "alt+$1"
+    desk_menu_window >/dev/null && break
+    sleep 0.1
+  done
+  desk_menu_window >/dev/null || desk_fail "Alt+$1 opened no menu"
+  xdotool key "$2"
+  for t in $(seq 100); do
+    desk_menu_window >/dev/null || return 0
+    sleep 0.1
+  done
+  desk_fail "the menu of Alt+$1 did not close after $2"
+}
+
+# A checksum of the pixels of window $1 in the rectangle $2 ("WxH+X+Y" of the client area).
+desk_pixels() {
+  import -window "$1" -crop "$2" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+# Waits up to $3 tenths of a second until the rectangle $2 of window $1 no longer shows the
+# pixels $4 (a desk_pixels checksum) and then holds still for two looks running.
+desk_until_repainted() {
+  local win=$1 area=$2 tries=$3 before=$4 now last="" t
+  for ((t = 0; t < tries; t++)); do
+    now=$(desk_pixels "$win" "$area")
+    if [ "$now" != "$before" ] && [ "$now" = "$last" ]; then return 0; fi
+    last=$now
+    sleep 0.1
+  done
+  return 1
 }
 
 # Another process (the sqlite3 shell) holds a lock on database $1 for $2 seconds: "exclusive"

@@ -14,26 +14,21 @@ desk_start_x
 lock_seconds=25   # the program's busy timeout is 5 s; outlasts three of them
 limit_ms=10000    # the timeout and room for a loaded machine; well under three timeouts
 
-
 work="$desk_tmp/work.mdb"
 "$make_itemdb" -l German -l French "$work" >/dev/null
 sqlite3 "$work" "insert into FormTable (Forms, English, German, French) values ('Main', 'Main', 'Haupt', 'Principal');
   insert into ItemTable (Forms, Reference, English, German, French) values ('Main', 'R1', 'Close', 'Zu', 'Fermer');"
 desk_start_app "$work"
-sleep 1
-xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
+desk_activate
 # A key in the edit box marks the work as changed: the language command offers to save first.
+# The menu's keys below reach the program after it.
 xdotool key --clearmodifiers shift
-sleep 0.3
 
 # Another process holds the write lock (its own open write), as a second copy that typed does.
 desk_hold_lock "$work" "$lock_seconds" write
 lock_pid=$desk_lock_pid
 
-xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers alt+o
-sleep 0.3
-xdotool key n   # New language
+desk_menu o n   # Options > New language
 question=""
 for _ in $(seq 100); do
   question=$(desk_other_window || true)

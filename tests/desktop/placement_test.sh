@@ -83,7 +83,8 @@ click_replace() {
   local before="$desk_tmp/find-before.png" after="$desk_tmp/find-after.png" changed
   xdotool windowactivate --sync "$find_win" 2>/dev/null || true
   xdotool type --clearmodifiers "text"
-  sleep 0.3
+  # Taken before the click is sent, so before the program handles it; the typed keys reach
+  # the program before the click.
   import -window "$find_win" "$before"
   # Replace: 4770, 1620, 1320 x 330 twips; its centre in pixels.
   xdotool mousemove --window "$find_win" 362 119 click 1

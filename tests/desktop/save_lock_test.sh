@@ -20,11 +20,20 @@ folder=$(dirname "$desk_program")
 
 english() { sqlite3 -cmd ".timeout 2000" "$work" "select English from ItemTable where Reference = '$1'"; }
 
-save() {
-  xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+f
-  sleep 0.3
-  xdotool key s
+save() { desk_menu f s; }
+
+# The translation list's rows in the main window's client area: the save reloads it, R1's new
+# text "Shut" sorted after "Open".
+list_area="620x60+10+68"
+
+# Fails when the program shows a box once the save has ended: its reloaded list drawn (a box
+# would hold the save before the reload) within 10 s.
+no_box_after_save() {
+  local reloaded=yes box
+  desk_until_repainted "$desk_win" "$list_area" 100 "$1" || reloaded=""
+  box=$(desk_other_window || true)
+  [ -z "$box" ] || desk_fail "$2: $(xdotool getwindowname "$box")"
+  [ -n "$reloaded" ] || desk_fail "the save did not reload its list within 10 s"
 }
 
 # A work database of two screen texts, opened as at a first start (no settings of an earlier
@@ -36,12 +45,11 @@ open_and_type() {
   sqlite3 "$work" "insert into FormTable (Forms, English, German) values ('Main', 'Main', 'Haupt');
     insert into ItemTable (Forms, Reference, English, German) values ('Main', 'R1', 'Close', 'Zu'), ('Main', 'R2', 'Open', 'Auf');"
   desk_start_app "$work"
-  sleep 1
-  xdotool windowactivate --sync "$desk_win" >/dev/null 2>&1 || true
-  # The edit box has the focus on the first row (R1, "Close"): a new text, Enter.
+  desk_activate
+  # The edit box has the focus on the first row (R1, "Close"): a new text, Enter. The keys
+  # that follow (the menu's) reach the program after these.
   xdotool type --delay 20 "Shut"
   xdotool key Return
-  sleep 0.3
 }
 
 # A round without a lock first: its save registers the interface texts of these steps in the
@@ -60,6 +68,7 @@ for locked in work program; do
   if [ "$locked" = work ]; then desk_hold_lock "$work" "$lock_seconds" exclusive; else desk_hold_lock "$folder/TranslateItems.mdb" "$lock_seconds" exclusive; fi
   lock_pid=$desk_lock_pid
   start=$(desk_ms)
+  listed=$(desk_pixels "$desk_win" "$list_area")
   save
   if [ "$locked" = work ]; then
     box=""
@@ -79,20 +88,18 @@ for locked in work program; do
     wait "$lock_pid" 2>/dev/null || true
     [ "$(english R1)" = Close ] || desk_fail "the file changed although the save failed: $(english R1)"
     echo "after the lock: the file is as before the save"
+    listed=$(desk_pixels "$desk_win" "$list_area")
     save
     desk_until 100 sh -c "[ \"\$(sqlite3 -cmd '.timeout 2000' '$work' \"select English from ItemTable where Reference = 'R1'\")\" = Shut ]" ||
       desk_fail "the next save did not write the row"
-    sleep 0.5
-    box=$(desk_other_window || true)
-    [ -z "$box" ] || desk_fail "the second save asked: $(xdotool getwindowname "$box")"
+    no_box_after_save "$listed" "the second save asked"
   else
     desk_until 200 sh -c "[ \"\$(sqlite3 -cmd '.timeout 2000' '$work' \"select English from ItemTable where Reference = 'R1'\")\" = Shut ]" ||
       desk_fail "the row was not saved while the program database was locked"
     took=$(($(desk_ms) - start))
     echo "saved after $took ms"
     ((took <= limit_ms)) || desk_fail "the save took $took ms, more than one busy timeout"
-    box=$(desk_other_window || true)
-    [ -z "$box" ] || desk_fail "the save asked: $(xdotool getwindowname "$box")"
+    no_box_after_save "$listed" "the save asked"
     # The window answers while the lock still stands: it closes (nothing is unsaved).
     kill -0 "$lock_pid" 2>/dev/null || desk_fail "the lock ended before the window was closed"
     start=$(desk_ms)

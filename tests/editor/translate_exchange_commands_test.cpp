@@ -1,4 +1,4 @@
-// The main window's import and export commands around a stand-in dialog (the opener), and
+// The main window's import and export commands around a fake dialog (the opener), and
 // the help and about commands: the modes, what is written back before an import, the reload
 // unless the dialog was cancelled, the flag cleared, the help file handed to the viewer.
 
@@ -77,7 +77,7 @@ protected:
 
     editor::ExchangeDialogOpener previous;
     QStringList modes;
-    std::function<void(const QString&)> dialog; // what the stand-in dialog does
+    std::function<void(const QString&)> dialog; // what the fake dialog does
 };
 
 TEST_F(ExchangeCommands, ExportKeepsTheListsAndTheirEdits)
@@ -149,7 +149,7 @@ TEST_F(ExchangeCommands, HelpShowsTheHelpFileOfTheProgramFolder)
 {
     editor::Translate& w = OpenWindow();
     const QString help = QDir(program.Folder()).filePath("Help/Movra.chm");
-    // Missing: the stand-in says so.
+    // Missing: the fake says so.
     prompter.AnswerMsgBox(gui::vbOK);
     ChooseMenu(*w.mHelp);
     ASSERT_EQ(prompter.Messages().size(), 1u);

@@ -105,11 +105,14 @@ TEST_F(LostTransaction, EveryRowTheEngineRolledBackComesBackMarkedAndTheNextSave
         ExpectMarked("R30", text);
         EXPECT_TRUE(core::g.DataChanged);
 
-        // Other writes after the loss stay inside the transaction too.
+        // Other writes after the loss are never written outside a transaction: the file keeps
+        // the row's text, the list its edit, until the save.
+        const QString before2 = Stored("R02");
         Edit(*w, "R02", "Zwei");
         Choose(*w->mSortbySource);
-        EXPECT_EQ(Stored("R02"), db->Value("select German from ItemTable where Reference = 'R02'").toString());
-        EXPECT_NE(Stored("R02"), "Zwei") << "not written outside the transaction";
+        EXPECT_EQ(Stored("R02"), before2) << "not written outside the transaction";
+        ASSERT_GE(RowOf(*w, "R02"), 0);
+        EXPECT_EQ(w->lstDestination->List(RowOf(*w, "R02")), "Zwei");
 
         Choose(*w->mSave);
         EXPECT_EQ(prompter.Messages().size() - asked, 1u) << "no further message";

@@ -158,6 +158,48 @@ TEST_F(UnwrittenRows, AFailedDeletionKeepsItsMark)
     EXPECT_FALSE(core::g.DataChanged);
 }
 
+// A failed deletion is tried again by the next save also when its row is no longer listed
+// (another form chosen since): a screen text whose form is Null is found by that Null key (a
+// form "" never matches it), and the screen text of the same reference under a form keeps
+// its text.
+TEST_F(UnwrittenRows, AFailedDeletionOfAScreenTextWithANullFormIsRetriedWhenNoLongerListed)
+{
+    MakeContent();
+    db->Exec("insert into ItemTable (Forms, Reference, English, German) values (null, 'RN', 'Formless', 'Formlos')");
+    db->AddItem("Main", "RN", {{"English", "Kept"}, {"German", "Bleibt"}});
+    const auto nullForm = [&] { return db->Value("select count(*) from ItemTable where Forms is null and Reference = 'RN'").toInt(); };
+    Refuse("ItemTable", "RN", "delete");
+    OpenWindowWith();
+    const int row = static_cast<int>(testsupport::Column(*w->lstSource).indexOf("Formless"));
+    ASSERT_GE(row, 0);
+    testsupport::ClickListRow(*w->lstDestination, row);
+    testsupport::PressKey(*w->lstDestination, Qt::Key_Delete);
+    prompter.AnswerMsgBox(gui::vbOK);
+    Choose(*w->mSave);
+    ExpectToldAbout(1);
+    ASSERT_EQ(nullForm(), 1);
+
+    // Only the form Main listed: the row is out of the list, kept for the next save.
+    int main = -1;
+    for (int i = 0; i < w->cmbForms->ListCount(); ++i)
+        if (w->FormKeys.Item(i + 1) == "Main")
+            main = i;
+    ASSERT_GE(main, 0);
+    prompter.AnswerMsgBox(gui::vbOK); // the write-back of the choice fails again
+    testsupport::ChooseComboEntry(*w->cmbForms, main);
+    ASSERT_EQ(testsupport::Column(*w->lstSource).indexOf("Formless"), -1);
+    ASSERT_FALSE(w->Pending.Empty());
+
+    Allow();
+    const size_t asked = prompter.Messages().size();
+    Choose(*w->mSave);
+    EXPECT_EQ(prompter.Messages().size(), asked) << "nothing to report";
+    EXPECT_EQ(nullForm(), 0);
+    EXPECT_EQ(Stored("RN"), "Bleibt") << "the screen text under its form";
+    EXPECT_TRUE(w->Pending.Empty());
+    EXPECT_FALSE(core::g.DataChanged);
+}
+
 // The title kinds end their write-back at the first failure; the failed row and the marked
 // rows after it all survive.
 TEST_F(UnwrittenRows, FailedTitlesSurviveTheReload)

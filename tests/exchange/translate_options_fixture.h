@@ -2,7 +2,7 @@
 
 // The import/export dialog on a work database (English, German, French) opened with its
 // transaction begun, as the main window leaves it; a scripted prompter; a folder for files;
-// a main window stand-in that names the source language.
+// a fake main window that names the source language.
 //
 //   class MyTest : public optionstest::OptionsTest {};
 //   TEST_F(MyTest, Something) {

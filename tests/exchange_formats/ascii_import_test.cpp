@@ -12,8 +12,6 @@
 namespace {
 
 using formatstest::FormatsTest;
-using platform::gui::vbCancel;
-using platform::gui::vbOK;
 
 const QString Head = QStringLiteral("ZAV MOVRA 2000 ITEMS ASCII File Version  3.6 0201\r\n\r\nrules\r\n");
 
@@ -29,9 +27,9 @@ protected:
     }
 
     // Imports the file with the option and all kinds ticked, answering OK to the question.
-    exchange::Counts Import(const QString& file, int option = 3, int answer = vbOK)
+    exchange::Counts Import(const QString& file, int option = 3, bool ok = true)
     {
-        exchangeHost.Answer(answer == vbOK);
+        exchangeHost.Answer(ok);
         choice = Choice(QStringLiteral("items.txt"), QString(), option);
         choice.FilePath = file;
         exchange::Counts counts;
@@ -46,17 +44,17 @@ protected:
         platform::dao::Workspace::Default().BeginTrans();
     }
 
-    static QString Item(const QString& form, const QString& reference, const QString& language = QStringLiteral("German"))
+    QString Item(const QString& form, const QString& reference, const QString& language = QStringLiteral("German"))
     {
         return Seen("select * from ItemTable where Forms = " + core::QuoteText(form) +
                         " and Reference = " + core::QuoteText(reference),
                     language);
     }
-    static QString Form(const QString& form)
+    QString Form(const QString& form)
     {
         return Seen("select * from FormTable where Forms = " + core::QuoteText(form), QStringLiteral("German"));
     }
-    static QString Info(const QString& reference, const QString& column = QStringLiteral("German"))
+    QString Info(const QString& reference, const QString& column = QStringLiteral("German"))
     {
         return Seen("select * from InfoTable where Reference = " + core::QuoteText(reference), column);
     }
@@ -142,7 +140,7 @@ TEST_F(AsciiImport, AnExistingLanguageIsOverwrittenOnlyAfterOK)
     work.AddItem("Main", "Save", {{"German", "alt"}});
     OpenWork();
     const QString file = File({"", "~~[Main", "", "~~~Save", "neu", ""});
-    auto counts = Import(file, 3, vbCancel);
+    auto counts = Import(file, 3, false);
     ASSERT_EQ(exchangeHost.Messages().size(), 1u);
     const auto& question = exchangeHost.Messages()[0];
     EXPECT_EQ(question.Prompt, "German exists. Dow you want to overwrite?");
@@ -164,7 +162,7 @@ TEST_F(AsciiImport, ANewLanguageIsAddedAndDeletedAgainWhenRefused)
     OpenWork();
     // No blank after "=": the first letter is lost.
     files.WriteFile("items.txt", (Head + "LANGUAGE=XPolish\r\n\r\n\r\n\r\n~~[Main\r\n\r\n~~~Save\r\nZapisz\r\n\r\n").toUtf8());
-    auto counts = Import(files.FilePath("items.txt"), 3, vbCancel);
+    auto counts = Import(files.FilePath("items.txt"), 3, false);
     EXPECT_EQ(exchangeHost.Messages()[0].Prompt, "Polish does not exist. Dow you want to add it to the database?");
     EXPECT_EQ(exchangeHost.Messages()[0].Title, "Language exists in the database.");
     EXPECT_EQ(exchangeHost.deleted, QStringList{"Polish"});

@@ -132,7 +132,7 @@ TEST_F(AsciiRandomRoundTrip, EveryTableComesBackAsItWas)
         ASSERT_TRUE(exchange::Export("German", choice, progress, exchangeHost).Ok());
         // The copy: every German text taken out (an empty one is not in the file as a text).
         platform::dao::Workspace::Default().Rollback();
-        core::g.WorkItemDb.reset();
+        exchangeHost.CloseWork();
         work.Exec("update FormTable set German = null where German <> ''");
         work.Exec("update ItemTable set German = null where German <> ''");
         work.Exec("update InfoTable set German = null where German <> ''");
@@ -145,7 +145,7 @@ TEST_F(AsciiRandomRoundTrip, EveryTableComesBackAsItWas)
         exchange::Counts counts;
         ASSERT_TRUE(exchange::Import(counts, choice, progress, exchangeHost).Ok());
         platform::dao::Workspace::Default().CommitTrans();
-        core::g.WorkItemDb.reset();
+        exchangeHost.CloseWork();
         const auto after = Tables();
         ASSERT_EQ(after.size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i)

@@ -4,17 +4,16 @@
 // French) opened as the main window holds it, inside its transaction, and a source database
 // (English, German, Spanish) in a folder of its own. The program's interface-text database
 // answers every lookup with its English key. What the import tells the user, the progress and
-// the results are recorded; the scripted prompter answers the messages of opening a database.
+// the results are recorded, the messages of opening the source database included.
 
 #include "core/globals.h"
 #include "core/itemdb.h"
 #include "exchange/formats/dbimport.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
-#include "support/itemdb_fixture.h"
-#include "support/program_fixture.h"
-#include "support/scripted_prompter.h"
 #include "exchange_formats/recording_host.h"
+#include "exchange_formats/work_fixture.h"
+#include "support/itemdb_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +87,13 @@ public:
     }
 };
 
-class DbImportTest : public testsupport::WorkDbFixture {
+class DbImportTest : public formatstest::WorkFixture {
 protected:
-    DbImportTest() : WorkDbFixture({QStringLiteral("English")}) {}
+    DbImportTest() : WorkFixture({QStringLiteral("English")}) {}
 
     void SetUp() override
     {
-        WorkDbFixture::SetUp();
+        WorkFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(OpenProgramDatabase());
         OpenWork();
     }
@@ -144,7 +143,6 @@ protected:
     exchange::ImportTable items{3}, forms{2}, infos{3};
     RecordingProgress progress;
     RecordingResults results;
-    formatstest::RecordingHost exchangeHost{core::g.WorkItemDb};
 };
 
 } // namespace dbimporttest

@@ -8,7 +8,6 @@
 namespace dbimporttest {
 namespace {
 
-using platform::gui::vbOK;
 
 class DbPreview : public DbImportTest {
 protected:
@@ -189,7 +188,6 @@ TEST_F(DbPreview, ALanguageTheWorkDatabaseLacksReadsAsEmptyThere)
         EXPECT_EQ(Column(items, 1), c.items);
         EXPECT_EQ(results.counts, c.counts);
     }
-    EXPECT_TRUE(prompter.Messages().empty());
     EXPECT_TRUE(exchangeHost.Messages().empty());
     EXPECT_FALSE(work.Columns("ItemTable").contains("Spanish"));
 }
@@ -235,22 +233,26 @@ TEST_F(DbPreview, AnUnreadableSourceIsReportedOncePerTickedKind)
     const struct {
         QString path;
         QString message;
+        exchange::Notice notice;
     } cases[] = {
-        {dir.FilePath("missing.mdb"), "Item database " + dir.FilePath("missing.mdb") + " not found."},
-        {junk, junk + " is not a valid ZAV item database file."},
-        {foreign.Path(), foreign.Path() + " is not a valid ZAV item database file."},
+        {dir.FilePath("missing.mdb"), "Item database " + dir.FilePath("missing.mdb") + " not found.",
+         exchange::Notice::Warning},
+        {junk, junk + " is not a valid ZAV item database file.", exchange::Notice::Failure},
+        {foreign.Path(), foreign.Path() + " is not a valid ZAV item database file.", exchange::Notice::Failure},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        testsupport::ScriptedPrompter answers;
-        answers.AnswerMsgBox(vbOK).AnswerMsgBox(vbOK);
+        const size_t before = exchangeHost.Messages().size();
         auto choice = Choice(3);
         choice.Kinds = {true, false, true};
         choice.FilePath = c.path;
         Preview(choice);
-        ASSERT_EQ(answers.Messages().size(), 2u);
-        for (const auto& message : answers.Messages())
-            EXPECT_EQ(message.Prompt, c.message);
+        ASSERT_EQ(exchangeHost.Messages().size() - before, 2u);
+        for (size_t m = before; m < exchangeHost.Messages().size(); ++m) {
+            EXPECT_EQ(exchangeHost.Messages()[m].Prompt, c.message);
+            EXPECT_EQ(exchangeHost.Messages()[m].Notice, c.notice);
+            EXPECT_FALSE(exchangeHost.Messages()[m].Question);
+        }
         EXPECT_EQ(results.counts, (std::array<int, 3>{0, 0, 0}));
         EXPECT_FALSE(results.enabled);
         EXPECT_TRUE(progress.calls.isEmpty());
@@ -268,8 +270,6 @@ TEST_F(DbPreview, ALockedSourceIsReportedAsInUseOncePerTickedKind)
               SQLITE_OK);
     auto& workspace = platform::dao::Workspace::Default();
     workspace.SetBusyTimeout(0);
-    testsupport::ScriptedPrompter answers;
-    answers.AnswerMsgBox(vbOK).AnswerMsgBox(vbOK);
     auto choice = Choice(3);
     choice.Kinds = {true, false, true};
     Preview(choice);
@@ -277,9 +277,11 @@ TEST_F(DbPreview, ALockedSourceIsReportedAsInUseOncePerTickedKind)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    ASSERT_EQ(answers.Messages().size(), 2u);
-    for (const auto& message : answers.Messages())
+    ASSERT_EQ(exchangeHost.Messages().size(), 2u);
+    for (const auto& message : exchangeHost.Messages()) {
         EXPECT_EQ(message.Prompt, "Item database " + source.Path() + " is in use by another program. Please try again later.");
+        EXPECT_EQ(message.Notice, exchange::Notice::Warning);
+    }
     EXPECT_EQ(results.counts, (std::array<int, 3>{0, 0, 0}));
 }
 

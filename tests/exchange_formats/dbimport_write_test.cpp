@@ -71,7 +71,6 @@ TEST_F(DbWrite, NewRowsGetTheirKeysAndExistingRowsOnlyTheLanguage)
     EXPECT_EQ(work.Rows("select Reference, English, EnglishInfo, German, GermanInfo from InfoTable order by Reference"),
               (std::vector<Row>{{"infoNew", "infoNew", QVariant(), "Titel", "Text"},
                                 {"infoOld", "Old title", "Old text", "Neuer Titel", ""}}));
-    EXPECT_TRUE(prompter.Messages().empty());
     EXPECT_TRUE(exchangeHost.Messages().empty());
     // The tables are only read.
     EXPECT_EQ(items.Rows(), 2);
@@ -91,7 +90,7 @@ TEST_F(DbWrite, AnInfoTextWithoutTitleIsLeftOutBesideAWrittenOne)
     Commit();
     EXPECT_EQ(work.Rows("select Reference, German, GermanInfo from InfoTable order by Reference"),
               (std::vector<QVariantList>{{"noTitle", "Behalten", "Alter Text"}, {"normal", "Neu", "Neuer Text"}}));
-    EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_TRUE(exchangeHost.Messages().empty());
 }
 
 TEST_F(DbWrite, OnlyTheFirstOfSeveralMatchingRowsIsChanged)
@@ -142,7 +141,7 @@ TEST_F(DbWrite, RowsStayInTheOpenTransactionAndARollbackDropsThemAll)
     // Work pending before the import is committed by the language's addition, as always.
     work.AddItem("Main", "pending", {{"English", "Pending"}});
     {
-        auto rs = core::g.WorkItemDb->OpenRecordset("select * from ItemTable where Reference = \"pending\"");
+        auto rs = Work().OpenRecordset("select * from ItemTable where Reference = \"pending\"");
         rs->Edit();
         rs->SetValue("German", "Vorher");
         rs->Update();
@@ -163,7 +162,7 @@ TEST_F(DbWrite, RowsStayInTheOpenTransactionAndARollbackDropsThemAll)
     EXPECT_EQ(work.Value("select count(*) from FormTable"), 0);
     EXPECT_FALSE(work.Value("select Spanish from InfoTable").isValid());
     // Inside the transaction the rows are there...
-    auto seen = core::g.WorkItemDb->OpenRecordset("select * from ItemTable where Reference = \"a\"");
+    auto seen = Work().OpenRecordset("select * from ItemTable where Reference = \"a\"");
     EXPECT_FALSE(seen->Bof());
     seen->Close();
     // ... and the closing question's No drops them.
@@ -171,7 +170,6 @@ TEST_F(DbWrite, RowsStayInTheOpenTransactionAndARollbackDropsThemAll)
     EXPECT_EQ(work.Value("select count(*) from ItemTable where Reference = 'a'"), 0);
     EXPECT_EQ(work.Value("select count(*) from FormTable"), 0);
     EXPECT_EQ(work.Value("select count(*) from InfoTable"), 0);
-    EXPECT_TRUE(prompter.Messages().empty());
     EXPECT_TRUE(exchangeHost.Messages().empty());
 }
 

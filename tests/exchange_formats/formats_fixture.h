@@ -1,10 +1,10 @@
 #pragma once
 
-// The shared fixture of the file-format tests: a work database (English, German, French)
-// opened as the program opens it, with its transaction begun; a host that records what the
-// formats tell and ask (and answers the questions queued), names the source language and
-// records the languages it was asked to delete; a folder for the files; and a progress display
-// that records what it was shown.
+// The shared fixture of the file-format tests, without a window: a work database (English,
+// German, French) opened as the program opens it, with its transaction begun, as the host's
+// own; a host that records what the formats tell and ask (and answers the questions queued),
+// names the source language and records the languages it was asked to delete; a folder for
+// the files; and a progress display that records what it was shown.
 //
 //   class MyTest : public formatstest::FormatsTest {};
 //   TEST_F(MyTest, Something) {
@@ -20,13 +20,11 @@
 #include "core/globals.h"
 #include "core/itemdb.h"
 #include "exchange_formats/recording_host.h"
+#include "exchange_formats/work_fixture.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
-#include "platform/gui/gui.h"
 #include "platform/sys/textfile.h"
 #include "support/itemdb_fixture.h"
-#include "support/program_fixture.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -91,7 +89,7 @@ public:
     bool abandoned = false;
 };
 
-class FormatsTest : public testsupport::WorkDbFixture {
+class FormatsTest : public WorkFixture {
 protected:
     // A choice of a file in the test's folder: all kinds ticked, the given option.
     exchange::ExchangeChoice Choice(const QString& fileName, const QString& language, int option = 2) const
@@ -104,7 +102,6 @@ protected:
     }
 
     RecordingProgress progress;
-    RecordingHost exchangeHost{core::g.WorkItemDb};
 };
 
 } // namespace formatstest

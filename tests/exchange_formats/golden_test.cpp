@@ -62,11 +62,11 @@ protected:
     }
 
     // Every row of the three text tables with all their columns, in a fixed order.
-    static QStringList Snapshot()
+    QStringList Snapshot()
     {
         QStringList rows;
         for (const char* table : {"FormTable", "ItemTable", "InfoTable"}) {
-            auto rs = core::g.WorkItemDb->OpenRecordset(QString::fromLatin1(table));
+            auto rs = Work().OpenRecordset(QString::fromLatin1(table));
             if (rs->Bof())
                 continue;
             rs->MoveFirst();

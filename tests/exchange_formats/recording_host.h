@@ -1,18 +1,20 @@
 #pragma once
 
 // What the file formats and the database import tell and ask, recorded without a window: the
-// messages and questions in order, the questions answered as the test queued the answers, the
-// busy pointer, the data-changed note, and a main window that names the source language and
-// records the languages it was asked to delete. The work database is the one handed in.
+// messages and questions in order (those of adding a language and of opening a source
+// database included), the questions answered as the test queued the answers, the busy
+// pointer, the data-changed note, and a main window that names the source language and
+// records the languages it was asked to delete. The work database is the host's own
+// (WorkFileHost), opened with OpenWork.
 //
-//   formatstest::RecordingHost host{core::g.WorkItemDb};
+//   formatstest::RecordingHost host;
+//   host.OpenWork(work.Path());
 //   host.Answer(true);                                  // OK to the next question
 //   exchange::Import(counts, choice, progress, host);
 //   EXPECT_EQ(host.Messages()[0].Title, "Language exists in the database.");
 
 #include "exchange/formats/exchange_host.h"
-
-#include "core/globals.h"
+#include "support/work_file_host.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,7 @@
 
 namespace formatstest {
 
-class RecordingHost : public exchange::ExchangeHost {
+class RecordingHost : public testsupport::WorkFileHost {
 public:
     struct Message {
         QString Prompt;
@@ -35,8 +37,7 @@ public:
         bool BusyBefore = false;   // the busy pointer was on when it came
     };
 
-    // `work` is the pointer the work database is reached through, whatever it is reopened to.
-    explicit RecordingHost(core::DatabasePtr& work) : work_(work) {}
+    RecordingHost() = default;
     // Answers left over fail the test, as a question that was never asked.
     ~RecordingHost() override
     {
@@ -63,7 +64,6 @@ public:
     QString source = QStringLiteral("English");
     QStringList deleted;
 
-    platform::dao::Database* WorkDatabase() override { return work_.get(); }
     void Tell(const QString& text, exchange::Notice notice) override
     {
         Message message;
@@ -96,7 +96,6 @@ public:
     void DeleteLanguage(const QString& language) override { deleted << language; }
 
 private:
-    core::DatabasePtr& work_;
     std::deque<bool> answers_;
     bool allowUnused_ = false;
     std::vector<Message> messages_;

@@ -6,47 +6,29 @@
 #include "fuzz_support.h"
 
 #include "core/globals.h"
-#include "core/itemdb.h"
-#include "exchange/dialog_host.h"
 #include "exchange/formats/formats.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
-#include "platform/gui/gui.h"
 #include "platform/sys/textfile.h"
+#include "support/work_file_host.h"
 
 #include "itemdb_maker.h"
 
 namespace {
 
-// The program's side of the formats: its message boxes (the prompter here) and work database.
-exchange::DialogHost exchangeHost;
-
-namespace gui = platform::gui;
-
-// Answers OK to every message box and cancels everything else; notes whether anything but
-// the question before overwriting an existing language was asked.
-class OkPrompter : public gui::Prompter {
+// The formats' side of the program without a window: answers OK to every question; notes
+// whether anything but the question before overwriting an existing language was told or asked.
+class OkHost : public testsupport::WorkFileHost {
 public:
     bool unusual = false;
 
-    int MsgBox(const QString& prompt, int, const QString&) override
+    void Tell(const QString&, exchange::Notice) override { unusual = true; }
+    bool Ask(const QString& question, const QString&) override
     {
-        if (!prompt.endsWith(QStringLiteral(" exists. Dow you want to overwrite?")))
+        if (!question.endsWith(QStringLiteral(" exists. Dow you want to overwrite?")))
             unusual = true;
-        return gui::vbOK;
+        return true;
     }
-    QString InputBox(const QString&, const QString&, const QString&, double, double) override
-    {
-        unusual = true;
-        return QString();
-    }
-    bool OpenFile(gui::FileDialogRequest&) override
-    {
-        unusual = true;
-        return false;
-    }
-    void ShowModal(gui::Form&) override { unusual = true; }
-    bool OpenHelp(const QString&) override { return false; }
 };
 
 using Progress = exchange::NoProgress;
@@ -54,7 +36,7 @@ using Progress = exchange::NoProgress;
 struct Work {
     QString database;
     QByteArray pristine; // the database file as made
-    OkPrompter prompter;
+    OkHost host;
 };
 
 // Throws away the open transaction and begins another; to put the file back as made, closes
@@ -64,17 +46,15 @@ void Reopen(Work& work, bool restore)
     auto& workspace = platform::dao::Workspace::Default();
     if (workspace.InTransaction())
         platform::resume([&] { workspace.Rollback(); });
-    if (!restore && core::g.WorkItemDb) {
+    if (!restore && work.host.WorkDatabase()) {
         workspace.BeginTrans();
         return;
     }
     core::g.ItemRecordset.reset();
-    if (core::g.WorkItemDb)
-        platform::resume([&] { core::g.WorkItemDb->Close(); });
-    core::g.WorkItemDb.reset();
+    work.host.CloseWork();
     if (restore)
         fuzzsupport::WriteScratch(QStringLiteral("Items.mdb"), work.pristine);
-    fuzzsupport::Check(core::OpenItemDatabase(work.database, core::g.WorkItemDb), "the work database does not open");
+    fuzzsupport::Check(work.host.OpenWork(work.database), "the work database does not open");
     workspace.BeginTrans();
 }
 
@@ -105,9 +85,6 @@ Work& Setup()
         core::g.DefaultWorkspace = &platform::dao::Workspace::Default();
         core::g.Language = core::g.AlternativeLanguage = QStringLiteral("English");
         core::g.CrLf = QStringLiteral("\r\n");
-        core::g.WorkItemFile = {fuzzsupport::ScratchDir().path(), QStringLiteral("Items.mdb")};
-        core::g.WorkItemFileName = w->database;
-        gui::SetPrompter(&w->prompter);
         platform::textfile::SetCodePage(QStringLiteral("UTF-8"));
         Reopen(*w, true);
         return w;
@@ -135,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         choice.Option = option;
         exchange::Counts counts;
         Progress progress;
-        work.prompter.unusual = false;
-        const exchange::Outcome outcome = exchange::Import(counts, choice, progress, exchangeHost);
+        work.host.unusual = false;
+        const exchange::Outcome outcome = exchange::Import(counts, choice, progress, work.host);
         fuzzsupport::Check(counts.Items >= 0 && counts.Forms >= 0 && counts.Infos >= 0 && outcome.Unstored >= 0,
                            "a negative count");
-        Reopen(work, work.prompter.unusual || outcome.Failed || outcome.Unstored > 0);
+        Reopen(work, work.host.unusual || outcome.Failed || outcome.Unstored > 0);
     }
     return 0;
 }

@@ -3,13 +3,19 @@
 
 #include "fuzz_support.h"
 
-#include "exchange/dialog_host.h"
 #include "exchange/formats/formats.h"
 #include "platform/sys/textfile.h"
+#include "support/work_file_host.h"
 
 namespace {
-exchange::DialogHost exchangeHost;
-}
+
+// Recognising a file tells nothing the target judges and asks nothing.
+struct QuietHost : testsupport::WorkFileHost {
+    void Tell(const QString&, exchange::Notice) override {}
+    bool Ask(const QString&, const QString&) override { return false; }
+} exchangeHost;
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,11 +1,11 @@
 #pragma once
 
 // What the fuzz targets share: a scratch file in a folder of the process's own, rewritten for
-// every input; an offscreen application for the code that sets the mouse pointer; and the
+// every input; one core application (no window is shown by any target); and the
 // way a target reports a broken rule (an abort, which both the engine and the corpus test
 // count as a crash).
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -56,17 +56,15 @@ inline QString WriteScratch(const QString& name, const QByteArray& bytes)
     return path;
 }
 
-// One application on the offscreen platform for the whole run.
+// One core application for the whole run.
 inline void StartApplication()
 {
-    if (QApplication::instance())
+    if (QCoreApplication::instance())
         return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;
 }
 

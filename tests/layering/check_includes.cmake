@@ -2,12 +2,14 @@
 #   platform  <-  platform/dao, platform/gui, platform/sys, platform/printer
 #             <-  core  <-  editor, exchange  <-  app
 # Both forms count: #include "..." (from the source folder or from the including file's
-# folder) and #include <...> whose path starts with one of our folders. platform's
-# sub-libraries link only platform's base, so they never include each other, but for the one
-# link their CMake files make: gui paces its repaints by sys's tick counter; editor and
+# folder) and #include <...> whose path starts with one of our folders. Every path is
+# normalised before it is judged ("platform/../editor/translate.h" is editor's), so no "." or
+# ".." step talks the check round. platform's sub-libraries link only platform's base, so
+# they never include each other, but for the one link their CMake files make: gui paces its
+# repaints by the tick counter of sys (platform/sys/app.h, no other sys header); editor and
 # exchange never include each other, and the window-free file formats (exchange/formats)
-# include nothing of the rest of exchange. zav02 is loaded at run time from the program
-# folder: it includes nothing of ours and nothing includes it.
+# include nothing of the rest of exchange and nothing of platform/gui. zav02 is loaded at run
+# time from the program folder: it includes nothing of ours and nothing includes it.
 # Fails as well when no include between layers was found at all (a wrong source folder).
 # Run as: cmake -DSRC=<source folder> -P check_includes.cmake
 
@@ -73,12 +75,15 @@ foreach(file IN LISTS files)
       set(shown "<${target}>")
     else()
       set(shown "\"${target}\"")
-      # Written from the source folder ("core/x.h") or from the including file's folder.
-      if(EXISTS "${SRC}/${dir}/${target}" AND NOT EXISTS "${SRC}/${target}")
-        get_filename_component(full "${SRC}/${dir}/${target}" ABSOLUTE)
-        file(RELATIVE_PATH target "${SRC}" "${full}")
+      # Written from the including file's folder when the compiler finds it there (it looks
+      # there first), otherwise from the source folder ("core/x.h").
+      if(EXISTS "${SRC}/${dir}/${target}" AND NOT "${dir}" STREQUAL "")
+        set(target "${dir}/${target}")
       endif()
     endif()
+    # "a/../b" is "b", "./a" is "a": judged by the folder the path ends in. A path that leaves
+    # the source folder is nobody's.
+    cmake_path(SET target NORMALIZE "${target}")
     # An angle-bracket path outside our folders is a library's (<QString>, <sqlite3.h>).
     layer_of("${target}" to to_rank)
     if(to STREQUAL "")
@@ -92,11 +97,14 @@ foreach(file IN LISTS files)
       set(bad TRUE)
     elseif(to_rank GREATER from_rank)
       set(bad TRUE)
+    elseif(from STREQUAL "exchange_formats" AND to STREQUAL "platform_gui")
+      # The file formats show no window.
+      set(bad TRUE)
     elseif(to_rank EQUAL from_rank)
       # Side by side on one layer: only exchange may use its own file formats, and gui the
       # tick counter of sys.
       if(NOT (from STREQUAL "exchange" AND to STREQUAL "exchange_formats") AND
-         NOT (from STREQUAL "platform_gui" AND to STREQUAL "platform_sys"))
+         NOT (from STREQUAL "platform_gui" AND target STREQUAL "platform/sys/app.h"))
         set(bad TRUE)
       endif()
     endif()

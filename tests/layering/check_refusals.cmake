@@ -13,6 +13,8 @@ set(base_files
   "platform/error.h|#pragma once"
   "platform/dao/dao.h|#include \"platform/error.h\""
   "platform/gui/gui.h|#include <platform/error.h>"
+  "platform/sys/app.h|#include \"platform/error.h\""
+  "platform/gui/pacing.cpp|#include \"platform/sys/app.h\"\n#include \"../sys/app.h\""
   "core/globals.h|#include \"platform/dao/dao.h\"\n#include \"platform/gui/gui.h\""
   "core/globals.cpp|#include \"globals.h\"\n#include <QString>"
   "editor/translate.h|#include \"core/globals.h\""
@@ -35,6 +37,16 @@ set(cases
   "gui_to_core|platform/gui/gui.h: #include \"core/globals.h\"|platform/gui/gui.h|#include \"core/globals.h\""
   "zav02_includes_platform|zav02/zav02.cpp: #include \"platform/error.h\"|zav02/zav02.cpp|#include \"platform/error.h\""
   "core_includes_zav02|core/globals.cpp: #include <zav02/zav02.h>|core/globals.cpp|#include <zav02/zav02.h>"
+  "dotdot_from_root|core/globals.cpp: #include \"platform/../editor/translate.h\"|core/globals.cpp|#include \"platform/../editor/translate.h\""
+  "dotdot_from_root_own_layer|core/globals.cpp: #include \"core/../editor/translate.h\"|core/globals.cpp|#include \"core/../editor/translate.h\""
+  "dotdot_angle|core/globals.cpp: #include <core/../editor/translate.h>|core/globals.cpp|#include <core/../editor/translate.h>"
+  "dot_angle|core/globals.cpp: #include <./editor/translate.h>|core/globals.cpp|#include <./editor/translate.h>"
+  "dotdot_formats_to_exchange|exchange/formats/formats.h: #include \"exchange/formats/../translate_options.h\"|exchange/formats/formats.h|#include \"exchange/formats/../translate_options.h\""
+  "formats_to_gui|exchange/formats/formats.h: #include \"platform/gui/gui.h\"|exchange/formats/formats.h|#include \"platform/gui/gui.h\""
+  "formats_to_gui_angle|exchange/formats/formats.h: #include <platform/gui/pointer.h>|exchange/formats/formats.h|#include <platform/gui/pointer.h>"
+  "formats_to_gui_relative|exchange/formats/formats.h: #include \"../../platform/gui/gui.h\"|exchange/formats/formats.h|#include \"../../platform/gui/gui.h\""
+  "gui_to_other_sys|platform/gui/gui.h: #include \"platform/sys/settings.h\"|platform/gui/gui.h|#include \"platform/sys/settings.h\""
+  "gui_to_sys_dotdot|platform/gui/gui.h: #include <platform/sys/../sys/textfile.h>|platform/gui/gui.h|#include <platform/sys/../sys/textfile.h>"
   "nothing_to_check|nothing was checked|EMPTY|")
 
 set(failures "")

@@ -1,6 +1,6 @@
 #pragma once
 
-// Drives the GUI stand-in's widgets with real Qt events, as a user would: typing, keys,
+// Drives our GUI layer's widgets with real Qt events, as a user would: typing, keys,
 // mouse presses, moves and releases at positions in twips relative to a control, list rows,
 // combo entries and menu items; and grabs a form into an image.
 //

@@ -1,19 +1,11 @@
 #pragma once
 
-// The program's surroundings without a window, for the code below the windows and as the
-// base of EditorFixture: a folder for the test's files, a settings store of the test's own,
-// the end of the process recorded instead of done, a scripted prompter (a question the test
-// did not queue an answer for fails it), a program folder of its own holding the program's
-// interface-text database `program` (TranslateItems.mdb; English and German unless the
-// fixture names other languages) and the work database `work` (English, German, French).
-//
-// SetUp leaves the shared state as the main window leaves it for the code it calls: reset,
-// the default workspace, English as interface and alternative language, CR LF line ends.
-// TearDown rolls back the open transaction, closes both databases and resets the shared state.
+// ProgramStateFixture (support/program_state.h) with a scripted prompter (a question the test
+// did not queue an answer for fails it), for the code that shows message boxes.
 //
 // WorkDbFixture adds the work database opened as the main window opens it, a main window
-// stand-in, UTF-8 text files, and the helpers that write files and read back what the open
-// transaction sees:
+// that names the source language, UTF-8 text files, and the helpers that read back what the
+// open transaction sees on it:
 //
 //   class MyTest : public testsupport::WorkDbFixture {};
 //   TEST_F(MyTest, Something) {
@@ -25,13 +17,9 @@
 
 #include "core/globals.h"
 #include "core/main_window_host.h"
-#include "support/fake_app.h"
-#include "support/itemdb_fixture.h"
+#include "support/program_state.h"
 #include "support/scripted_prompter.h"
-#include "support/temp_dir.h"
-#include "support/temp_settings.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,31 +27,10 @@
 
 namespace testsupport {
 
-class ProgramFixture : public ::testing::Test {
-public:
-    // The shared state and the remembered form key as before any start-up.
-    static void ResetSharedState();
-    // Names `database` as the work database in the shared state (without opening it).
-    static void NameWorkDatabase(const ItemDb& database);
-    // Rolls back the open transaction, closes both databases, resets the shared state.
-    static void CloseDatabases();
-
+class ProgramFixture : public ProgramStateFixture {
 protected:
-    explicit ProgramFixture(const QStringList& programLanguages = {QStringLiteral("English"),
-                                                                   QStringLiteral("German")});
+    using ProgramStateFixture::ProgramStateFixture;
 
-    void SetUp() override;
-    void TearDown() override { CloseDatabases(); }
-
-    // Opens `program` as the program's interface-text database.
-    void OpenProgramDatabase();
-
-    TempDir files;
-    TempSettings settings;
-    FakeProcessEnd processEnd;
-    ItemDb program;
-    FakeProgramFolder programFolder{program.Folder()};
-    ItemDb work{{QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}};
     ScriptedPrompter prompter; // any unexpected question fails the test
 };
 
@@ -77,7 +44,7 @@ public:
     void DeleteLanguage(const QString& language) override { deleted << language; }
 };
 
-class WorkDbFixture : public ProgramFixture {
+class WorkDbFixture : public ProgramFixture, protected WorkReadback {
 protected:
     using ProgramFixture::ProgramFixture;
 
@@ -87,15 +54,6 @@ protected:
 
     // Opens `work` as the work database and begins the transaction, as the main window does.
     void OpenWork();
-
-    // A file record and a path in the test's folder.
-    core::FileSpec File(const QString& name) const { return {files.Path(), name}; }
-    QString FilePath(const QString& name) const { return files.FilePath(name); }
-
-    static void Write(const QString& path, const QByteArray& bytes);
-    static QByteArray Bytes(const QString& path);
-    // The lines of a file written with CR LF (the last line end gives no line).
-    static QStringList Lines(const QString& path);
 
     // The first value of a query on the work database as the open transaction sees it;
     // "<no row>" when there is none, "<null>" for Null.

@@ -590,7 +590,7 @@ Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress, Excha
             return outcome;
         }
 
-        if (!core::AddLanguage(language)) {
+        if (!host.AddLanguage(language)) {
             if (!Ask(host, language + u' ' + Text(QStringLiteral("exists. Dow you want to overwrite?"))))
                 return outcome;
             host.ShowBusy(true);

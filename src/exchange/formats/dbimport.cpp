@@ -65,8 +65,7 @@ void ReportUnwritten(ExchangeHost& host, const Unwritten& unwritten)
 {
     if (unwritten.rows <= 0)
         return;
-    QString text = core::GetText(QStringLiteral("Rows that could not be written to the database:"),
-                                 QStringLiteral("Translate Options")) +
+    QString text = core::GetText(QStringLiteral("Rows that could not be written to the database:"), OptionsFormKey) +
                    " " + QString::number(unwritten.rows);
     if (!unwritten.message.isEmpty())
         text += detail::CrLf + unwritten.message;
@@ -115,7 +114,7 @@ void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, Imp
 
     // Commits what is pending, reopens the work database and begins the transaction the rows
     // are written into; they are written whether the language was new or there already.
-    core::AddLanguage(language);
+    host.AddLanguage(language);
     Unwritten unwritten;
     if (items && importItems.Count() > 0)
         WriteItems(language, importItems, progress, unwritten, host);

@@ -6,7 +6,7 @@
 // work database's open transaction (they become permanent with the main window's save).
 //
 // No window: the dialog passes what the user chose (ExchangeChoice: the ticked kinds, the
-// option, the language in SelectedLanguage and the source database in FilePath), shows the
+// option, the language in Language and the source database in FilePath), shows the
 // reading and writing through a Progress, and the preview's counts through ImportResults;
 // the work database and the messages come through an ExchangeHost.
 // The source database is only ever read.

@@ -16,7 +16,7 @@ namespace exchange {
 namespace {
 
 using core::QuoteText;
-const QString FormKey = QStringLiteral("Translate Options");
+const QString& FormKey = OptionsFormKey;
 
 // The texts of one row: the key fields and the text or texts in the language.
 struct SourceRow {
@@ -58,7 +58,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
     const QString ofText = " " + core::GetText(QStringLiteral("of"), FormKey) + " ";
 
     core::DatabasePtr source;
-    if (!core::OpenItemDatabase(choice.FilePath, source))
+    if (!host.OpenItemDatabase(choice.FilePath, source))
         return;
 
     const int option = choice.Option;

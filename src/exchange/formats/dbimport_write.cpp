@@ -16,7 +16,7 @@ namespace exchange {
 namespace {
 
 using core::QuoteText;
-const QString FormKey = QStringLiteral("Translate Options");
+const QString& FormKey = OptionsFormKey;
 
 struct Writer {
     std::function<QString(const ImportTable&, int i, const QString& language)> query;

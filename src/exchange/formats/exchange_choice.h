@@ -9,6 +9,9 @@
 
 namespace exchange {
 
+// The form key of the dialog's interface texts, under which the formats look up theirs too.
+inline const QString OptionsFormKey = QStringLiteral("Translate Options");
+
 enum Kind { ScreenTexts = 0, FormNames = 1, InfoTexts = 2 };
 
 struct ExchangeChoice {
@@ -18,7 +21,7 @@ struct ExchangeChoice {
     int Option = 0;
     // The ticked one of optT(0..2): the CSV format of an export, by Kind.
     int CsvFormat = 0;
-    // SelectedLanguage: the language the action works on.
+    // The language the action works on.
     QString Language;
     // The chosen file: the ASCII or CSV file, or the source item database.
     QString FilePath;

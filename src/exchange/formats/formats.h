@@ -8,8 +8,8 @@
 //
 // Files are written to a temporary file beside the target and renamed over it once complete,
 // so a failed or abandoned export leaves an existing file as it was. Failures are told to the
-// user by the operation itself (a message box naming the file); the Outcome says what
-// happened, so that the dialog shows no result for a failed run.
+// user by the operation itself, through its host's Tell, naming the file; the Outcome says
+// what happened, so that the dialog shows no result for a failed run.
 
 #include "exchange/formats/exchange_choice.h"
 #include "exchange/formats/exchange_host.h"
@@ -47,7 +47,8 @@ Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& 
 // only, 1 replace existing items only, 2 add new items only, 3 add and replace items). The
 // counts of stored screen texts, form names and info records come back in `counts`. Bar 0.
 // A file without its head and language line, or whose language the work database cannot take
-// (core::LanguageNameUsable), is told to the user and fails before anything is asked.
+// (core::LanguageNameUsable on the host's work database), is told to the user and fails before
+// anything is asked.
 Outcome Import(Counts& counts, ExchangeChoice& choice, Progress& progress, ExchangeHost& host);
 
 // The three CSV exports of the main window's source language beside choice.Language, rows

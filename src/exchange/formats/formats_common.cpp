@@ -80,7 +80,7 @@ void TellUnmappable(ExchangeHost& host, const QString& file, long long character
 
 bool LanguageAccepted(ExchangeHost& host, const QString& file, const QString& language)
 {
-    if (core::LanguageNameUsable(language))
+    if (core::LanguageNameUsable(host.WorkDatabase(), language))
         return true;
     host.Tell(Text(QStringLiteral("The language cannot be imported, because an item database cannot hold a language of this name:")) +
                   u' ' + language + CrLf + file,

@@ -17,9 +17,6 @@
 
 namespace exchange::detail {
 
-// The form key of the dialog's interface texts, under which the formats look up theirs.
-inline const QString OptionsFormKey = QStringLiteral("Translate Options");
-
 // The line break inside the messages.
 inline const QString CrLf = QStringLiteral("\r\n");
 
@@ -54,7 +51,7 @@ QString TrimBlanks(const QString& text);
 void TellWriteFailure(ExchangeHost& host, const QString& file, const platform::Error& error);
 void TellReadFailure(ExchangeHost& host, const QString& file, const platform::Error& error);
 void TellUnmappable(ExchangeHost& host, const QString& file, long long characters);
-// True when the work database can take `language` (core::LanguageNameUsable); otherwise tells
+// True when the host's work database can take `language` (core::LanguageNameUsable); otherwise tells
 // the user so, naming the language and the file, and returns false.
 bool LanguageAccepted(ExchangeHost& host, const QString& file, const QString& language);
 

@@ -111,7 +111,7 @@ protected:
     Control(Container* parent, QWidget* widget, const QString& name, int index);
     void ApplyGeometry();
     virtual void GeometryChanged() {}
-    // Brings the widget up to date with the stand-in before it is painted or queried.
+    // Brings the widget up to date with the control's properties before it is painted or queried.
     virtual void Sync() {}
     // A control whose size follows its content (an AutoSize label) may take its new size once
     // per pass of the message loop instead of at every change; reading or setting the

@@ -537,7 +537,7 @@ void ComboBox::EditTextChanged()
         Change();
 }
 
-// After a change of the list: keeps the selection where the stand-in has it (Qt selects the
+// After a change of the list: keeps the selection where our list control has it (Qt selects the
 // first entry of a list that had none, and another entry when the selected one goes) and
 // the edit text as it was; then reports an edit text that did change.
 void ComboBox::Resync(const QString& editText)

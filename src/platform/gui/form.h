@@ -121,7 +121,7 @@ public:
     bool IsLoaded() const { return loaded_; }
     bool IsUnloading() const { return unloading_; }
     void Refresh(); // brings every control's widget up to date and repaints at once
-    // The control that has the focus in this form (the stand-in's own record), or none.
+    // The control that has the focus in this form (our own record, not Qt's), or none.
     Control* ActiveControl() const { return activeControl_; }
 
     // Sets the window's captions; every form that can be shown offers it.

@@ -1,4 +1,4 @@
-// The grid: cells kept by the stand-in and shown through a model, so that a grid of 100,000
+// The grid: cells kept by our grid control and shown through a model, so that a grid of 100,000
 // rows fills at once. The fixed row and column are the table's header row and header column
 // (they stay in place while the cells scroll); the fixed corner cell is painted on the corner
 // button. Cell texts, column widths and row heights are stored at once and handed to the view

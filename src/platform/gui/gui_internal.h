@@ -1,6 +1,6 @@
 #pragma once
 
-// What the files of the GUI stand-in share among themselves; not for the program.
+// What the files of our GUI layer over Qt Widgets share among themselves; not for the program.
 
 #include "platform/gui/gui.h"
 

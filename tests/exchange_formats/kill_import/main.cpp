@@ -21,15 +21,13 @@
 // the import failed or told the user anything but the expected question.
 
 #include "core/globals.h"
-#include "core/itemdb.h"
-#include "exchange/dialog_host.h"
 #include "exchange/formats/dbimport.h"
 #include "exchange/formats/formats.h"
 #include "platform/dao/dao.h"
 #include "platform/error.h"
-#include "platform/gui/gui.h"
+#include "support/work_file_host.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 
@@ -39,11 +37,6 @@
 #include <string>
 
 namespace {
-
-// The program's side of the formats: its message boxes (the prompter here) and work database.
-exchange::DialogHost exchangeHost;
-
-namespace gui = platform::gui;
 
 void Say(const std::string& line)
 {
@@ -55,33 +48,28 @@ long long MicrosSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Answers OK to every box; any box but the expected question is a failure of the run.
-class Prompter : public gui::Prompter {
+// The program's side of the formats without a window, on the work database it opens: answers
+// OK to every question; anything told, and any question but the expected one, is a failure of
+// the run.
+class Host : public testsupport::WorkFileHost {
 public:
-    explicit Prompter(QString expected) : expected_(std::move(expected)) {}
-    int MsgBox(const QString& prompt, int, const QString&) override
+    explicit Host(QString expected) : expected_(std::move(expected)) {}
+    void Tell(const QString& text, exchange::Notice) override { Unexpected(text); }
+    bool Ask(const QString& question, const QString&) override
     {
-        if (expected_.isEmpty() || !prompt.contains(expected_)) {
-            std::cerr << "kill_import: unexpected message: " << prompt.toStdString() << std::endl;
-            unexpected_ = true;
-        }
-        return gui::vbOK;
+        if (expected_.isEmpty() || !question.contains(expected_))
+            Unexpected(question);
+        return true;
     }
-    QString InputBox(const QString&, const QString&, const QString&, double, double) override
-    {
-        unexpected_ = true;
-        return QString();
-    }
-    bool OpenFile(gui::FileDialogRequest&) override
-    {
-        unexpected_ = true;
-        return false;
-    }
-    void ShowModal(gui::Form&) override { unexpected_ = true; }
-    bool OpenHelp(const QString&) override { return false; }
     bool Unexpected() const { return unexpected_; }
 
 private:
+    void Unexpected(const QString& text)
+    {
+        std::cerr << "kill_import: unexpected message: " << text.toStdString() << std::endl;
+        unexpected_ = true;
+    }
+
     QString expected_;
     bool unexpected_ = false;
 };
@@ -106,17 +94,14 @@ private:
 };
 
 // The work database as the main window holds it: opened, its transaction begun.
-void OpenWork(const QString& path)
+void OpenWork(Host& host, const QString& path)
 {
     auto& g = core::g;
     core::ResetGlobals();
     g.DefaultWorkspace = &platform::dao::Workspace::Default();
     g.Language = g.AlternativeLanguage = QStringLiteral("English");
     g.CrLf = QStringLiteral("\r\n");
-    const QFileInfo file(path);
-    g.WorkItemFile = core::FileSpec{file.absolutePath(), file.fileName()};
-    g.WorkItemFileName = file.absoluteFilePath();
-    if (!core::OpenItemDatabase(g.WorkItemFileName, g.WorkItemDb))
+    if (!host.OpenWork(QFileInfo(path).absoluteFilePath()))
         throw platform::Error(QStringLiteral("cannot open ") + path);
     g.DefaultWorkspace->BeginTrans();
 }
@@ -131,17 +116,16 @@ long long Save()
 
 int Ascii(const QString& work, const QString& file, int option)
 {
-    Prompter prompter(QStringLiteral("exists. Dow you want to overwrite?"));
-    gui::SetPrompter(&prompter);
-    OpenWork(work);
+    Host host(QStringLiteral("exists. Dow you want to overwrite?"));
+    OpenWork(host, work);
     exchange::ExchangeChoice choice;
     choice.FilePath = file;
     choice.Option = option;
     exchange::Counts counts;
     MarkingProgress progress("STORE");
-    const exchange::Outcome outcome = exchange::Import(counts, choice, progress, exchangeHost);
+    const exchange::Outcome outcome = exchange::Import(counts, choice, progress, host);
     const long long micros = MicrosSince(progress.Shown());
-    if (!outcome.Ok() || outcome.Unstored > 0 || prompter.Unexpected())
+    if (!outcome.Ok() || outcome.Unstored > 0 || host.Unexpected())
         return 4;
     Say("COMMIT " + std::to_string(micros) + " " + std::to_string(counts.Items) + " " + std::to_string(counts.Forms) +
         " " + std::to_string(counts.Infos));
@@ -151,9 +135,8 @@ int Ascii(const QString& work, const QString& file, int option)
 
 int Database(const QString& work, const QString& source, const QString& language, int option)
 {
-    Prompter prompter{QString()};
-    gui::SetPrompter(&prompter);
-    OpenWork(work);
+    Host host{QString()};
+    OpenWork(host, work);
     exchange::ExchangeChoice choice;
     choice.Kinds = {true, true, true};
     choice.Option = option;
@@ -165,15 +148,15 @@ int Database(const QString& work, const QString& source, const QString& language
         void ShowResults(int, int, int) override {}
         void EnableImport(bool) override {}
     } results;
-    exchange::ImportDb(false, items, forms, infos, choice, progress, results, exchangeHost);
-    if (prompter.Unexpected())
+    exchange::ImportDb(false, items, forms, infos, choice, progress, results, host);
+    if (host.Unexpected())
         return 4;
     Say("WRITE " + std::to_string(items.Count()) + " " + std::to_string(forms.Count()) + " " +
         std::to_string(infos.Count()));
     const auto start = std::chrono::steady_clock::now();
-    exchange::ImportDb(true, items, forms, infos, choice, progress, results, exchangeHost);
+    exchange::ImportDb(true, items, forms, infos, choice, progress, results, host);
     const long long micros = MicrosSince(start);
-    if (prompter.Unexpected())
+    if (host.Unexpected())
         return 4;
     Say("COMMIT " + std::to_string(micros));
     Say("DONE " + std::to_string(Save()));
@@ -182,14 +165,13 @@ int Database(const QString& work, const QString& source, const QString& language
 
 int AddLanguage(const QString& work, const QString& language)
 {
-    Prompter prompter{QString()};
-    gui::SetPrompter(&prompter);
-    OpenWork(work);
+    Host host{QString()};
+    OpenWork(host, work);
     Say("ADD");
     const auto start = std::chrono::steady_clock::now();
-    const bool added = core::AddLanguage(language);
+    const bool added = host.AddLanguage(language);
     const long long micros = MicrosSince(start);
-    if (!added || prompter.Unexpected())
+    if (!added || host.Unexpected())
         return 4;
     Say("DONE " + std::to_string(micros));
     return 0;
@@ -199,9 +181,7 @@ int AddLanguage(const QString& work, const QString& language)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     int rc = -1;
     try {
@@ -219,11 +199,8 @@ int main(int argc, char** argv)
         std::cerr << "kill_import: " << e.what() << std::endl;
         rc = 2;
     }
-    gui::SetPrompter(nullptr);
     if (rc >= 0) {
         core::g.ItemRecordset.reset();
-        if (core::g.WorkItemDb)
-            platform::resume([] { core::g.WorkItemDb->Close(); });
         core::ResetGlobals();
         return rc;
     }

@@ -133,7 +133,7 @@ TEST_F(Focus, TabAndClickRunThePairOnce)
 }
 
 // In a window that is not the active one Qt moves its focus widget without telling; the
-// stand-in follows a click or a Tab there all the same.
+// GUI layer follows a click or a Tab there all the same.
 TEST_F(Focus, ClicksAndTabInAnInactiveWindowStillRunThePair)
 {
     form.Show();

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -274,24 +276,30 @@ void PrintTo(const TitleCase& c, std::ostream* os)
 
 class QtBoxTitles : public ::testing::TestWithParam<TitleCase> {
 protected:
-    static int TitleRoom(const QString& title)
-    {
-        QFont font(QStringLiteral("Sans"));
-        font.setPointSizeF(8);
-        font.setBold(true);
-        return QFontMetrics(font).horizontalAdvance(title) + 100;
-    }
+    struct Shown {
+        QString title; // the title the box shows
+        int width = 0; // the box's width
+        int room = 0;  // what its title bar needs for that title
+    };
 
-    // The width of the box that `open` shows, taken as it comes up; `close` then closes it.
-    static int ShownWidth(const std::function<void()>& open, const std::function<void(QWidget*)>& close)
+    // The box that `open` shows, measured as it comes up: its title, its width, and the room
+    // a title bar needs for that title: the title in the program's font, bold as title bars
+    // draw it, beside the window's icon and its three buttons, each a square of the style's
+    // title-bar height. `close` then closes it.
+    static Shown Measure(const std::function<void()>& open, const std::function<void(QWidget*)>& close)
     {
-        int width = 0;
+        Shown shown;
         OnNextDialog([&](QWidget* box) {
-            width = box->width();
+            shown.title = box->windowTitle();
+            shown.width = box->width();
+            QFont font = box->font();
+            font.setBold(true);
+            const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            shown.room = QFontMetrics(font).horizontalAdvance(shown.title) + 4 * bar;
             close(box);
         });
         open();
-        return width;
+        return shown;
     }
 };
 
@@ -300,9 +308,10 @@ TEST_P(QtBoxTitles, MessageBoxHoldsItsWholeTitle)
     const TitleCase c = GetParam();
     const QString title = QString::fromUtf8(c.title);
     QtPrompter prompter;
-    const int width = ShownWidth([&] { prompter.MsgBox(QString::fromUtf8(c.prompt), vbOKCancel, title); },
-                                 [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
-    EXPECT_GE(width, TitleRoom(title)) << c.title;
+    const Shown shown = Measure([&] { prompter.MsgBox(QString::fromUtf8(c.prompt), vbOKCancel, title); },
+                                [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(shown.title, title);
+    EXPECT_GE(shown.width, shown.room) << c.title;
 }
 
 TEST_P(QtBoxTitles, InputBoxHoldsItsWholeTitle)
@@ -310,9 +319,10 @@ TEST_P(QtBoxTitles, InputBoxHoldsItsWholeTitle)
     const TitleCase c = GetParam();
     const QString title = QString::fromUtf8(c.title);
     QtPrompter prompter;
-    const int width = ShownWidth([&] { prompter.InputBox(QString::fromUtf8(c.prompt), title, QString(), -1, -1); },
-                                 [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
-    EXPECT_GE(width, TitleRoom(title)) << c.title;
+    const Shown shown = Measure([&] { prompter.InputBox(QString::fromUtf8(c.prompt), title, QString(), -1, -1); },
+                                [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_EQ(shown.title, title);
+    EXPECT_GE(shown.width, shown.room) << c.title;
 }
 
 INSTANTIATE_TEST_SUITE_P(Gui, QtBoxTitles,

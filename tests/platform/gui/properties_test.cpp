@@ -1,4 +1,4 @@
-// Properties are the stand-in's truth: what is set reads back exactly, and the widget follows.
+// Properties are our controls' truth: what is set reads back exactly, and the widget follows.
 
 #include "platform/gui/gui.h"
 #include "gui_test_support.h"

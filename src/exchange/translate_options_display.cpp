@@ -1,5 +1,5 @@
-// The import/export dialog's language list, its results frame, its two progress bars and the
-// shortening of the file path for the file label.
+// What the import/export dialog shows: its language list, its results frame, its two progress
+// bars with their labels, and the file path shortened for the file label.
 
 #include "core/errors.h"
 #include "exchange/translate_options.h"
@@ -17,7 +17,7 @@ using platform::resume;
 
 namespace {
 
-const QString FormKey = QStringLiteral("Translate Options");
+const QString& FormKey = OptionsFormKey;
 const QString LanguageQuery = QStringLiteral("Select Languages from LanguageTable order by Languages");
 
 // Appends the languages of the recordset, selecting the interface language where it is found.
