@@ -110,4 +110,19 @@ void CenterForm(platform::gui::Form& form)
     });
 }
 
+void SetFittedCaption(platform::gui::Label& label, const QString& text, double width)
+{
+    if (label.TextWidth(text) <= width) {
+        label.SetCaption(text);
+        label.SetToolTipText(QString());
+        return;
+    }
+    const QString dots = QStringLiteral("...");
+    QString shown = text;
+    while (!shown.isEmpty() && label.TextWidth(dots + shown) > width)
+        shown.remove(0, 1);
+    label.SetCaption(dots + shown);
+    label.SetToolTipText(text);
+}
+
 } // namespace core

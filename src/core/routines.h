@@ -10,6 +10,7 @@
 namespace platform::gui {
 class Form;
 class CommonDialog;
+class Label;
 } // namespace platform::gui
 
 namespace core {
@@ -25,6 +26,11 @@ bool ShowFileDialog(FileSpec& file, const QString& dialogTitle, int flags, const
 
 // Moves a window to the centre of the screen, keeping its size.
 void CenterForm(platform::gui::Form& form);
+
+// Sets a caption that may be too long for its place (a translation): one that `width` twips
+// hold stands whole, without a tool tip; a longer one shows its end after "...", the words
+// next to the control it names, and stands whole in the label's tool tip.
+void SetFittedCaption(platform::gui::Label& label, const QString& text, double width);
 
 // The hidden form that hosts the common dialog; created on first use, never shown.
 platform::gui::CommonDialog& CMDialog1();

@@ -293,6 +293,7 @@ private:
     void lblLanguage_Change(int index);
 
     // --- selectors (translate_selectors.cpp) ----------------------------------------------
+    void TellUnreachableLanguages(const QStringList& languages);
     void LoadFormList(const QString& language);
     void cmbLanguage_Click(int index);
     void cmbForms_Click();

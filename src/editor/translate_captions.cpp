@@ -4,6 +4,7 @@
 #include "editor/translate_common.h"
 
 #include "core/itemdb.h"
+#include "core/routines.h"
 
 namespace editor {
 
@@ -39,14 +40,16 @@ void Translate::Items()
     for (const auto& [item, key] : menus)
         item->SetCaption(GetText(key));
 
+    // The labels of a fixed place (and the form filter's, which the selector beside it bounds)
+    // show the end of a caption too long for it, whole in their tool tips.
     cmdSearch->SetCaption(GetText("Search"));
     fraTranslate->SetCaption(GetText("Translating"));
     lblLanguage[1]->SetCaption(GetText("Translate to:"));
-    lblAlternative[0]->SetCaption(GetText("Alternative:"));
-    lblTranslate->SetCaption(GetText("Translate:"));
-    lblTbar->SetCaption(GetText("Status:"));
+    core::SetFittedCaption(*lblAlternative[0], GetText("Alternative:"), lblAlternative[0]->Width());
+    core::SetFittedCaption(*lblTranslate, GetText("Translate:"), lblTranslate->Width());
+    core::SetFittedCaption(*lblTbar, GetText("Status:"), lblTbar->Width());
     fraSelect->SetCaption(GetText("Source language"));
-    lblForms->SetCaption(GetText("Form:"));
+    core::SetFittedCaption(*lblForms, GetText("Form:"), cmbForms->Left() - 40 - lblForms->Left()); // 40: label to selector
     lblLanguage[0]->SetCaption(GetText("Translate from:"));
     lblLanguage[2]->SetCaption(GetText("Default language:"));
 }

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/guards.h"
 #include "core/itemdb.h"
+#include "platform/dao/dao.h"
 #include "platform/error.h"
 
 #include <QHash>
@@ -62,6 +63,7 @@ void Translate::LoadLanguages()
         auto& rs = OpenItemRecordset(QStringLiteral("Select Languages from LanguageTable order by Languages"));
         const std::array<const QString*, 4> remembered = {&g.ActualSourceLanguage, &g.ActualDestinationLanguage,
                                                           &g.AlternativeLanguage, &g.Language};
+        QStringList unreachable;
         while (!rs.Eof()) {
             const QString name = core::NullToEmpty(rs.Value(LanguagesColumn));
             for (int i = 0; i < 4; ++i) {
@@ -69,9 +71,13 @@ void Translate::LoadLanguages()
                 if (name == *remembered[i])
                     cmbLanguage[i]->SetListIndex(cmbLanguage[i]->ListCount() - 1);
             }
+            if (!name.isEmpty() && !platform::dao::IsStatementName(name))
+                unreachable << name;
             rs.MoveNext();
         }
         rs.Close();
+        if (!unreachable.isEmpty())
+            resume([&] { TellUnreachableLanguages(unreachable); });
         for (auto& selector : cmbLanguage) {
             if (selector->ListIndex() < 0)
                 selector->SetListIndex(0);
@@ -85,6 +91,19 @@ void Translate::LoadLanguages()
     } catch (const platform::Error&) {
         g.ItemRecordset.reset();
     }
+}
+
+// A language that another tool named with characters no query can name ("Ger[man]") lists
+// nothing; the user learns why, and that a new name through the program cures it.
+void Translate::TellUnreachableLanguages(const QStringList& languages)
+{
+    const QString& crLf = core::g.CrLf;
+    gui::MsgBoxUnderNormalPointer(
+        core::GetText("The texts of these languages cannot be shown:", FormKey) + crLf + languages.join(crLf) + crLf +
+            crLf +
+            core::GetText("Their names hold characters other than letters, digits and \"_\", which the database "
+                          "queries cannot name. Give each of them another name with \"New language name\"."),
+        gui::vbOKOnly | gui::vbExclamation);
 }
 
 void Translate::LoadFormList(const QString& language)

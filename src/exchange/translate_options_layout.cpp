@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/itemdb.h"
+#include "core/routines.h"
 #include "exchange/formats/formats.h"
 
 namespace exchange {
@@ -51,12 +52,7 @@ void FitFileCaption(Label& caption, const Label& fileBox)
         caption.SetWordWrap(false);
         caption.Move(CaptionLeft, CaptionTop, CaptionWidth, CaptionHeight);
     }
-    const QString dots = QStringLiteral("...");
-    QString shown = text;
-    while (!shown.isEmpty() && caption.TextWidth(dots + shown) > CaptionWidth)
-        shown.remove(0, 1);
-    caption.SetCaption(dots + shown);
-    caption.SetToolTipText(text);
+    core::SetFittedCaption(caption, text, CaptionWidth);
 }
 
 } // namespace

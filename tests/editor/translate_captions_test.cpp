@@ -2,6 +2,7 @@
 // progress display.
 
 #include "core/globals.h"
+#include "core/itemdb.h"
 #include "editor/translate.h"
 #include "support/editor_fixture.h"
 
@@ -137,9 +138,59 @@ TEST_F(TranslateCaptions, CaptionsComeInTheInterfaceLanguage)
     core::g.Language = "German";
     Translate& w = Bare();
     w.Items();
-    for (const Caption& c : captions)
-        EXPECT_EQ(c.shown(w), "DE " + c.key) << c.key.toStdString();
+    const gui::Label* fitted[] = {w.lblAlternative[0].get(), w.lblTranslate.get(), w.lblTbar.get(), w.lblForms.get()};
+    for (const Caption& c : captions) {
+        const QString shown = c.shown(w);
+        // A label of a fixed place too narrow for the text shows its end, whole in its tool tip.
+        const gui::Label* cut = nullptr;
+        for (const gui::Label* label : fitted)
+            if (shown.startsWith("...") && label->Caption() == shown)
+                cut = label;
+        EXPECT_EQ(cut ? cut->ToolTipText() : shown, "DE " + c.key) << c.key.toStdString();
+    }
     EXPECT_EQ(program.Value("select count(*) from ItemTable").toInt(), 32); // nothing new registered
+}
+
+// Where a translation is too long for its label's place, the places stay as they are and the
+// label shows the end of the text after "...", whole in its tool tip; English texts stand whole.
+TEST_F(TranslateCaptions, ALongTranslationShowsItsEndAndItsToolTip)
+{
+    program.AddItem("Translate", "Form:", {{"English", "Form:"}, {"German", "Formular:"}});
+    program.AddItem("Translate", "Translate:", {{"English", "Translate:"}, {"German", "Übersetzung:"}});
+    program.AddItem("Translate", "Alternative:", {{"English", "Alternative:"}, {"German", "Alternativsprache:"}});
+    program.AddItem("Translate", "Status:", {{"English", "Status:"}, {"German", "Fortschritt:"}});
+    for (const char* language : {"English", "German"}) {
+        SCOPED_TRACE(language);
+        core::g.Language = QString::fromLatin1(language);
+        Translate& w = Bare();
+        w.Items();
+        const struct {
+            const gui::Label& label;
+            const char* key;
+            double left, right; // the place: the design-time left edge and the next control's
+        } places[] = {
+            {*w.lblForms, "Form:", 225, w.cmbForms->Left() - 40},
+            {*w.lblTranslate, "Translate:", 225, w.txtTranslate->Left()},
+            {*w.lblAlternative[0], "Alternative:", 180, w.lblAlternative[1]->Left()},
+            {*w.lblTbar, "Status:", 210, w.proTbar->Left()},
+        };
+        for (const auto& p : places) {
+            SCOPED_TRACE(p.key);
+            const QString whole = core::GetText(QString::fromLatin1(p.key), QStringLiteral("Translate"));
+            EXPECT_EQ(p.label.Left(), p.left);
+            EXPECT_LE(p.label.Left() + p.label.Width(), p.right);
+            EXPECT_LE(p.label.TextWidth(p.label.Caption()), p.label.Width());
+            if (core::g.Language == "English") {
+                EXPECT_EQ(p.label.Caption(), whole);
+                EXPECT_EQ(p.label.ToolTipText(), "");
+            } else {
+                ASSERT_TRUE(p.label.Caption().startsWith("...")) << p.label.Caption().toStdString();
+                EXPECT_TRUE(whole.endsWith(p.label.Caption().mid(3)));
+                EXPECT_GT(p.label.Caption().size(), 5); // more than the dots and a letter or two
+                EXPECT_EQ(p.label.ToolTipText(), whole);
+            }
+        }
+    }
 }
 
 TEST_F(TranslateCaptions, ItemsRealignsTheSourceLanguageLabel)

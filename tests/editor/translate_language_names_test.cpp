@@ -97,4 +97,36 @@ INSTANTIATE_TEST_SUITE_P(Editor, LanguageNames,
                              return "Pair" + std::to_string(info.index);
                          });
 
+// Languages that another tool named with characters no query can name: opening the database
+// says which ones and how to cure it; renamed through the program, the texts show.
+class UnreachableLanguageNames : public testsupport::EditorFixture {};
+
+TEST_F(UnreachableLanguageNames, AreNamedToTheUserAndShowOnceRenamed)
+{
+    const QString bracketed = QStringLiteral("Ger[man]"), quoted = QStringLiteral("Ger\"man");
+    auto& items = MakeDb({QStringLiteral("English"), QStringLiteral("French"), bracketed, quoted});
+    items.AddForm("Main", {{"English", "Main"}, {bracketed, "Haupt"}});
+    items.AddItem("Main", "R1", {{"English", "Open"}, {"French", "Ouvrir"}, {bracketed, "Auf"}, {quoted, "Offen"}});
+    Choice choice;
+    choice.destination = bracketed;
+    choice.alternative = QStringLiteral("French");
+    prompter.AnswerMsgBox(platform::gui::vbOK);
+    OpenWindowWith(choice);
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    const QString told = prompter.Messages()[0].Prompt;
+    EXPECT_TRUE(told.contains("\r\n" + bracketed + "\r\n")) << told.toStdString();
+    EXPECT_TRUE(told.contains("\r\n" + quoted + "\r\n")) << told.toStdString();
+    EXPECT_TRUE(told.contains("New language name")) << told.toStdString();
+    EXPECT_EQ(prompter.Messages()[0].Icon, platform::gui::vbExclamation);
+
+    // Renamed, the language lists its texts; the other is still named.
+    prompter.AnswerInputBox(bracketed).AnswerInputBox(QStringLiteral("German")).AnswerMsgBox(platform::gui::vbOK);
+    testsupport::ChooseMenu(*w->mNewLanguage);
+    ASSERT_EQ(prompter.Messages().size(), 2u);
+    EXPECT_FALSE(prompter.Messages()[1].Prompt.contains(bracketed));
+    EXPECT_TRUE(prompter.Messages()[1].Prompt.contains(quoted));
+    EXPECT_EQ(w->cmbLanguage[1]->Text(), "German");
+    EXPECT_EQ(Column(*w->lstDestination), (QStringList{"Auf"}));
+}
+
 } // namespace

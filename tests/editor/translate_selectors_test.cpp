@@ -113,7 +113,12 @@ TEST_F(Selectors, RememberedLanguagesArePreselectedExactly)
         MakeStandardDb();
         // A LanguageTable row alone: the interface selector lists it like any language.
         db->Exec("insert into LanguageTable (Languages) values (?1)", {"Old \"Norse\""});
+        // No query can name it: the user is told so when the selectors are filled.
+        const size_t told = prompter.Messages().size();
+        prompter.AnswerMsgBox(platform::gui::vbOK);
         OpenWindowWith(c.remembered);
+        ASSERT_EQ(prompter.Messages().size(), told + 1);
+        EXPECT_TRUE(prompter.Messages().back().Prompt.contains("Old \"Norse\""));
 
         const QStringList all{"English", "French", "German", "Old \"Norse\""};
         QStringList selected;

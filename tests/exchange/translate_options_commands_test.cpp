@@ -151,6 +151,47 @@ TEST_F(OptionsCommands, ExportAsciiReturnsToTheOptions)
     EXPECT_TRUE(QString::fromUtf8(Bytes(FilePath("items.txt"))).contains("Hauptfenster"));
 }
 
+// A click on the chosen option of a group keeps it chosen and leaves the other group's choice
+// alone, in each group of each mode; the export then writes the rows that option asks for.
+TEST_F(OptionsCommands, AChosenOptionStaysChosenWhenClickedAgain)
+{
+    testsupport::ItemDb source({QStringLiteral("English"), QStringLiteral("German")}, QStringLiteral("Source.mdb"));
+    core::g.ItemMdbFile = {source.Folder(), QStringLiteral("Source.mdb")};
+    Write(FilePath("import.txt"), "ZAV MOVRA 2000 ITEMS ASCII File Version  3.6\r\n\r\nLANGUAGE= German\r\n");
+    struct Case {
+        const char* mode;
+        const char* file;
+        bool csvGroup; // the group of the CSV formats (optT), else the options (optTO)
+        int chosen;
+    };
+    const Case cases[] = {
+        {"EXPORT", "items.txt", false, 2}, {"EXPORT", "items.txt", true, 0}, {"IMPORT", "import.txt", false, 3},
+        {"DBIMPORT", nullptr, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.csvGroup ? " optT" : " optTO"));
+        if (c.file)
+            core::g.ItemAsciiFile = File(c.file);
+        TranslateOptions& d = Open(c.mode);
+        const auto option = [&](int i) -> OptionButton& { return c.csvGroup ? d.optT(i) : d.optTO(i); };
+        const auto other = [&](int i) -> OptionButton& { return c.csvGroup ? d.optTO(i) : d.optT(i); };
+        ASSERT_TRUE(option(c.chosen).Value());
+        std::vector<bool> otherBefore;
+        for (int i = 0; i < 3; ++i)
+            otherBefore.push_back(other(i).Value());
+        Click(option(c.chosen));
+        EXPECT_TRUE(option(c.chosen).Value());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(other(i).Value(), otherBefore[static_cast<size_t>(i)]) << i;
+        if (QLatin1String(c.mode) == QLatin1String("EXPORT") && !c.csvGroup) {
+            Click(d.Command(3));
+            EXPECT_TRUE(QString::fromUtf8(Bytes(FilePath("items.txt"))).contains("Hauptfenster"));
+        }
+        dialog.reset();
+        exchange::TranslateOptions::ResetFields();
+    }
+}
+
 // The CSV writer is chosen by the name alone ("Items.CSV", "list.csv.txt") and by optT.
 TEST_F(OptionsCommands, ExportCsvShowsTheCountOfItsKind)
 {

@@ -53,6 +53,11 @@ enum FieldType : int {
 // (errInvalidName).
 bool IsValidColumnName(const QString& name);
 
+// True when a statement can name `name` as it stands, unbracketed: letters, digits and "_"
+// only. Another tool may have made columns of other names ("Ger[man]", "Ger\"man"); no query
+// reaches those.
+bool IsStatementName(const QString& name);
+
 class Database;
 class Recordset;
 class TableDef;

@@ -267,3 +267,20 @@ Query ParseSource(const QString& source)
 }
 
 } // namespace platform::dao::detail
+
+namespace platform::dao {
+
+bool IsStatementName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size();) {
+        int units = 1;
+        if (!detail::IsNameCharacter(detail::CodePointAt(name, i, &units)))
+            return false;
+        i += units;
+    }
+    return true;
+}
+
+} // namespace platform::dao

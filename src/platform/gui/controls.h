@@ -243,6 +243,7 @@ private:
     void Apply();
     int min_ = 0, max_ = 100, value_ = 0;
     int shown_ = 0; // what the widget shows: it follows in steps of a thousandth of the range
+    bool flushQueued_ = false; // and takes the rest at the next pass of the message loop
 };
 
 // A status bar aligned to the form's bottom edge, with keyed panels or one simple text.

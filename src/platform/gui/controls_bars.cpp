@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressBar>
 
 #include <cstdlib>
@@ -274,6 +275,17 @@ void ProgressBar::SetValue(int v)
     if (v == min_ || v == max_ || std::abs(qint64(v) - shown_) * 1000 >= range) {
         static_cast<ProgressBarWidget*>(widget_.data())->Show(v);
         shown_ = v;
+    } else if (!flushQueued_) {
+        // The smaller steps reach the widget at the next pass of the message loop.
+        flushQueued_ = true;
+        QMetaObject::invokeMethod(
+            widget_.data(),
+            [this] {
+                flushQueued_ = false;
+                if (shown_ != value_)
+                    Apply();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/gui_internal.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPainter>
@@ -56,6 +57,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 };
+
+// The option buttons of one container. Qt's auto-exclusive buttons look for their group
+// among all the widgets below their parent, so a frame's options inside another container
+// would count as members of the container's group: clicking a chosen option there cleared it
+// when the inner frame held a chosen option too.
+QButtonGroup* OptionGroup(QWidget* client)
+{
+    const QString name = QStringLiteral("optionGroup");
+    auto* group = client->findChild<QButtonGroup*>(name, Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QButtonGroup(client);
+        group->setObjectName(name);
+        group->setExclusive(true);
+    }
+    return group;
+}
 
 } // namespace
 
@@ -154,7 +171,7 @@ OptionButton::OptionButton(Container* parent, const QString& name, int index)
 {
     auto* button = static_cast<QRadioButton*>(widget_.data());
     button->setAutoFillBackground(true);
-    // Qt groups auto-exclusive buttons by their parent widget: the container.
+    OptionGroup(button->parentWidget())->addButton(button);
     QObject::connect(button, &QRadioButton::toggled, link_.get(), [this](bool on) {
         if (on && !settingValue_ && Click)
             AtQtBorder(Click);
@@ -186,10 +203,11 @@ void OptionButton::SetValue(bool v)
         if (Click)
             Click();
     } else if (button->isChecked()) {
-        // An auto-exclusive button does not let itself be unchecked.
-        button->setAutoExclusive(false);
+        // The chosen button of an exclusive group does not let itself be unchecked.
+        QButtonGroup* group = button->group();
+        group->setExclusive(false);
         button->setChecked(false);
-        button->setAutoExclusive(true);
+        group->setExclusive(true);
     }
 }
 

@@ -158,13 +158,15 @@ void Label::ApplyFont()
     Fit();
 }
 
+// The caption waits for the flush queued here (or for whatever settles the size first); the
+// size may be taken early by a property change, but never without the caption that it fits.
 void Label::ShowLater()
 {
+    textPending_ = true;
     if (!widget_) {
         Fit();
         return;
     }
-    textPending_ = true;
     if (sizePending_)
         return;
     sizePending_ = true;
@@ -173,12 +175,6 @@ void Label::ShowLater()
 
 void Label::TakeSize()
 {
-    sizePending_ = false;
-    if (textPending_) {
-        textPending_ = false;
-        if (auto* label = static_cast<QLabel*>(widget_.data()))
-            label->setText(caption_);
-    }
     Fit();
 }
 
@@ -187,12 +183,17 @@ void Label::Sync()
     SettleSize();
 }
 
-// AutoSize: the label takes the size of its caption in its font; with word wrap it keeps
-// its width and takes the height of the wrapped lines.
+// Hands a caption still waiting to the widget; then, with AutoSize, the label takes the size
+// of its caption in its font (with word wrap it keeps its width and takes the height of the
+// wrapped lines).
 void Label::Fit()
 {
     sizePending_ = false;
     auto* label = static_cast<QLabel*>(widget_.data());
+    if (label && textPending_) {
+        textPending_ = false;
+        label->setText(caption_);
+    }
     if (!autoSize_ || !label)
         return;
     const QFont font = ToQFont(font_);

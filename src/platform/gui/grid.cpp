@@ -56,7 +56,10 @@ public:
         if (object != corner_ || event->type() != QEvent::Paint)
             return false;
         QStyleOptionHeader option;
-        option.initFrom(corner_);
+        // In the state of the headings beside it: the corner button itself is disabled (it
+        // selects nothing), which would grey its text.
+        const auto* table = qobject_cast<const QTableView*>(corner_->parentWidget());
+        option.initFrom(table ? static_cast<const QWidget*>(table->horizontalHeader()) : corner_);
         option.rect = corner_->rect();
         option.text = DisplayText(*text_);
         option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;

@@ -4,6 +4,7 @@
 #include "gui_test_support.h"
 #include "support/gui_driver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -235,6 +236,36 @@ TEST_F(Grids, WordWrapResizingAndAlignment)
     EXPECT_EQ(Cell(0, 1, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignTop));
     EXPECT_THROW(grid.SetColAlignment(0, 10), platform::Error);
     EXPECT_THROW(grid.SetAllowUserResizing(4), platform::Error);
+}
+
+// The fixed corner cell is a heading like the others: its text is drawn in the same colour as
+// the heading beside it, not greyed like a disabled control's.
+TEST_F(Grids, TheCornerHeadingIsDrawnLikeTheOtherHeadings)
+{
+    form.SetClientSize(9705, 8000);
+    grid.SetTextMatrix(0, 0, "Form");
+    grid.SetTextMatrix(0, 1, "Form");
+    grid.SetColWidth(0, 1500);
+    grid.SetColWidth(1, 1500);
+    form.Show();
+    QApplication::processEvents();
+    const QImage shown = Table()->grab().toImage();
+    // The darkest pixel of a rectangle: the colour its text is drawn in.
+    const auto ink = [&](const QRect& r) {
+        QRgb darkest = qRgb(255, 255, 255);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(shown.pixel(x, y)) < qGray(darkest))
+                    darkest = shown.pixel(x, y);
+        return QColor(darkest);
+    };
+    const auto* corner = Table()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    const QHeaderView* header = Table()->horizontalHeader();
+    const QRect heading(header->x() + header->sectionViewportPosition(0), header->y(), header->sectionSize(0),
+                        header->height());
+    const QRect inner = corner->geometry().adjusted(2, 2, -2, -2);
+    EXPECT_EQ(ink(inner).name(), ink(heading.adjusted(2, 2, -2, -2)).name());
 }
 
 // Without fixed rows and columns every cell is a table cell.

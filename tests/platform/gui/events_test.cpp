@@ -100,6 +100,59 @@ TEST_F(Events, OptionButtonsAreGroupedByTheirContainer)
     EXPECT_TRUE(c.Value());
 }
 
+// A frame's options inside another container are a group of their own: a click on a chosen
+// option keeps it chosen, in the outer group and in the inner one, and choosing in one group
+// leaves the other's choice alone.
+TEST_F(Events, AChosenOptionStaysChosenWhenClickedAgain)
+{
+    Frame outer(&form, "fraTO", 1);
+    outer.Move(120, 120, 5000, 3000);
+    OptionButton x(&outer, "optTO", 0), y(&outer, "optTO", 1);
+    x.Move(120, 300, 1800, 300);
+    y.Move(120, 700, 1800, 300);
+    Frame inner(&outer, "fraTO", 3);
+    inner.Move(2200, 300, 2400, 1500);
+    OptionButton p(&inner, "optT", 0), q(&inner, "optT", 1);
+    p.Move(120, 200, 1800, 300);
+    q.Move(120, 600, 1800, 300);
+    form.Show();
+    int clicks = 0;
+    for (OptionButton* option : {&x, &y, &p, &q})
+        option->Click = [&] { ++clicks; };
+    y.SetValue(true);
+    p.SetValue(true);
+    clicks = 0;
+
+    struct Step {
+        OptionButton* clicked;
+        bool x, y, p, q;
+        int clicks;
+    };
+    const Step steps[] = {
+        {&y, false, true, true, false, 0}, // the chosen option of the outer group, clicked again
+        {&p, false, true, true, false, 0}, // the chosen option of the inner group
+        {&x, true, false, true, false, 1},
+        {&q, true, false, false, true, 1},
+        {&x, true, false, false, true, 0},
+        {&q, true, false, false, true, 0},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(step++);
+        clicks = 0;
+        testsupport::Click(*s.clicked, 105, 150); // on the round box
+        EXPECT_EQ(x.Value(), s.x);
+        EXPECT_EQ(y.Value(), s.y);
+        EXPECT_EQ(p.Value(), s.p);
+        EXPECT_EQ(q.Value(), s.q);
+        EXPECT_EQ(clicks, s.clicks);
+    }
+    // Code still clears a chosen option.
+    q.SetValue(false);
+    EXPECT_FALSE(q.Value());
+    EXPECT_TRUE(x.Value());
+}
+
 // Change runs for every change of the text, typed or set; setting the same text is none.
 TEST_F(Events, ChangeRunsForTypedAndSetText)
 {
