@@ -98,4 +98,36 @@ TEST_F(RoundTrip, EveryAwkwardTextComesBackExactlyOrIsLeftOutAndNamed)
     EXPECT_EQ(SeenCount("ItemTable"), n);
 }
 
+// A text holding an empty line and then a line that begins like a form-name record: written,
+// it would end its record there and make the rest of the form's screen texts rows of a form
+// "x". Left out, it changes nothing, and the rows after it come back.
+TEST_F(RoundTrip, ARecordLeftOutChangesNoOtherRow)
+{
+    work.AddForm("Main", {{"English", "Main"}});
+    work.AddItem("Main", "A", {{"English", "A"}, {"German", "eins\r\n\r\n~~(x"}});
+    work.AddItem("Main", "B", {{"English", "B"}, {"German", "zwei"}});
+    work.AddItem("Main", "C", {{"English", "C"}, {"German", "drei"}});
+    OpenWork();
+    auto choice = Choice("items.txt", "German");
+    const exchange::Outcome exported = exchange::Export("German", choice, progress, exchangeHost);
+    EXPECT_EQ(exported.LeftOut, 1);
+    ASSERT_EQ(exchangeHost.Messages().size(), 1u);
+    EXPECT_EQ(exchangeHost.Messages()[0].Prompt,
+              "Records left out of the file, because the import would not read them back as they are: 1\r\n~~[Main ~~~A\r\n" +
+                  choice.FilePath);
+    EXPECT_FALSE(Bytes(choice.FilePath).contains("~~(x"));
+
+    platform::dao::Workspace::Default().Rollback();
+    work.Exec("update ItemTable set German = null");
+    platform::dao::Workspace::Default().BeginTrans();
+    exchangeHost.Answer(true);
+    choice.Option = 3;
+    exchange::Counts counts;
+    ASSERT_TRUE(exchange::Import(counts, choice, progress, exchangeHost).Ok());
+    platform::dao::Workspace::Default().CommitTrans();
+    EXPECT_EQ(work.Rows("select Forms, Reference, German from ItemTable order by rowid"),
+              (std::vector<QVariantList>{{"Main", "A", QVariant()}, {"Main", "B", "zwei"}, {"Main", "C", "drei"}}));
+    platform::dao::Workspace::Default().BeginTrans();
+}
+
 } // namespace
