@@ -18,11 +18,7 @@
 namespace {
 
 namespace gui = platform::gui;
-using exchange::TranslateOptions;
-using testsupport::ChooseComboEntry;
-using testsupport::ChooseMenu;
-using testsupport::Click;
-using testsupport::EntryOf;
+namespace drive = testsupport;
 
 class ImportFullDisk : public ExchangeDialogFixture {
 protected:
@@ -32,8 +28,14 @@ protected:
     static QString Key(const char* prefix, int i) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 3, 10, QLatin1Char('0')); }
     static QString Imported(const QString& key) { return "neu " + key; }
 
+    // A fresh start on a work database of kOld rows.
     void Fill()
     {
+        EditorFixture::TearDown();
+        exchange::TranslateOptions::ResetFields();
+        StartUp();
+        work.Exec("delete from ItemTable");
+        work.Exec("delete from FormTable");
         core::g.ActualSourceLanguage = QStringLiteral("English");
         core::g.ActualDestinationLanguage = QStringLiteral("German");
         work.AddForm("Main", {{"English", "Main window"}});
@@ -56,25 +58,26 @@ protected:
     // written; then Save with room again. Every box is answered OK.
     void ImportAndSave(bool database, rlim_t limit, const QString& file)
     {
+        const int losses = platform::dao::Workspace::Default().Losses();
         editor::Translate& w = OpenWindow();
         testsupport::ScriptedPrompter boxes;
         boxes.AllowUnusedAnswers();
         ask = &boxes;
-        WithDialog(database ? *w.mImportDb : *w.mImport, file, [&](TranslateOptions& d) {
+        WithDialog(database ? *w.mImportDb : *w.mImport, file, [&](exchange::TranslateOptions& d) {
             for (int i = 0; i < 10; ++i)
                 boxes.AnswerMsgBox(gui::vbOK);
             if (database) {
-                ChooseComboEntry(*d.cmbTO, EntryOf(*d.cmbTO, "German"));
-                Click(d.Command(3)); // the preview only reads
+                drive::ChooseComboEntry(*d.cmbTO, drive::EntryOf(*d.cmbTO, "German"));
+                drive::Click(d.Command(3)); // the preview only reads
                 testsupport::FullDisk full(limit);
-                Click(d.Command(4));
+                drive::Click(d.Command(4));
             } else {
                 testsupport::FullDisk full(limit);
-                Click(d.Command(3));
+                drive::Click(d.Command(3));
             }
             if (!database && d.fraTO(2).Visible())
-                Click(d.Command(4));
-            Click(d.Command(0));
+                drive::Click(d.Command(4));
+            drive::Click(d.Command(0));
         });
         ask = &prompter;
         EXPECT_GT(platform::dao::Workspace::Default().Losses(), losses) << "the disk was full";
@@ -83,19 +86,11 @@ protected:
             told = told || m.Prompt.contains("Nothing is lost");
         EXPECT_TRUE(told);
         EXPECT_TRUE(core::g.DataChanged);
-        ChooseMenu(*w.mSave);
+        drive::ChooseMenu(*w.mSave);
         EXPECT_FALSE(core::g.DataChanged) << "saved";
         ExpectEveryRowSaved();
     }
 
-    void Restart()
-    {
-        EditorFixture::TearDown();
-        TranslateOptions::ResetFields();
-        StartUp();
-    }
-
-    int losses = 0;
     testsupport::TempDir files;
 };
 
@@ -103,9 +98,6 @@ TEST_F(ImportFullDisk, EveryRowOfAnAsciiFileIsSavedByTheNextSave)
 {
     for (const rlim_t pages : {4, 9, 40}) {
         SCOPED_TRACE(pages);
-        Restart();
-        work.Exec("delete from ItemTable");
-        work.Exec("delete from FormTable");
         Fill();
         QString text = "ZAV MOVRA 2000 ITEMS ASCII File Version  3.6 0201\r\n\r\nLANGUAGE= German\r\n\r\n\r\n\r\n~~[Main\r\n\r\n";
         for (int i = 0; i < kOld; ++i)
@@ -113,7 +105,6 @@ TEST_F(ImportFullDisk, EveryRowOfAnAsciiFileIsSavedByTheNextSave)
         for (int i = 0; i < kNew; ++i)
             text += "~~~" + Key("N", i) + "\r\n" + Imported(Key("N", i)) + "\r\n\r\n";
         const QString file = files.WriteFile("items.txt", text.toUtf8());
-        losses = platform::dao::Workspace::Default().Losses();
         ImportAndSave(false, pages * 4096, file);
     }
 }
@@ -122,16 +113,12 @@ TEST_F(ImportFullDisk, EveryRowOfADatabaseImportIsSavedByTheNextSave)
 {
     for (const rlim_t pages : {4, 9, 40}) {
         SCOPED_TRACE(pages);
-        Restart();
-        work.Exec("delete from ItemTable");
-        work.Exec("delete from FormTable");
         Fill();
         testsupport::ItemDb source{{QStringLiteral("English"), QStringLiteral("German")}, QStringLiteral("Source.mdb")};
         for (int i = 0; i < kOld; ++i)
             source.AddItem("Main", Key("R", i), {{"English", Key("R", i)}, {"German", Imported(Key("R", i))}});
         for (int i = 0; i < kNew; ++i)
             source.AddItem("Main", Key("N", i), {{"English", Key("N", i)}, {"German", Imported(Key("N", i))}});
-        losses = platform::dao::Workspace::Default().Losses();
         ImportAndSave(true, pages * 4096, source.Path());
     }
 }
