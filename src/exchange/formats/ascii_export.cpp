@@ -164,15 +164,13 @@ private:
     }
 
     // Whether the record's lines read back as `record` and the code page holds them; otherwise
-    // the record is counted as left out. `before`: lines that precede it in the file (a screen
-    // text's group head, written once for the form). `keysKnown`: no key is Null (the import
-    // would look for an empty one, and add a row).
-    bool Fits(OutputFile& out, const ItemsRecord& record, const QStringList& lines, const QStringList& before,
-              bool keysKnown)
+    // the record is counted as left out. `keysKnown`: no key is Null (the import would look for
+    // an empty one, and add a row), and a screen text's group head reads back.
+    bool Fits(OutputFile& out, const ItemsRecord& record, const QStringList& lines, bool keysKnown)
     {
-        bool fits = keysKnown && ReadsBack(record, before + lines);
-        for (qsizetype i = 0; fits && i < before.size() + lines.size(); ++i)
-            fits = out.Holds(i < before.size() ? before[i] : lines[i - before.size()]);
+        bool fits = keysKnown && ReadsBack(record, lines);
+        for (qsizetype i = 0; fits && i < lines.size(); ++i)
+            fits = out.Holds(lines[i]);
         if (!fits) {
             ++leftOut_;
             if (leftOutKeys_.size() < kKeysNamed)
@@ -205,7 +203,7 @@ private:
                     record.form = key;
                     record.text = name;
                     const QStringList lines{QStringLiteral("~~(") + key, Value(name), QString()};
-                    if (Fits(out, record, lines, {}, !key.isNull()))
+                    if (Fits(out, record, lines, !key.isNull()))
                         WriteLines(out, lines);
                 }
                 rs->MoveNext();
@@ -224,6 +222,7 @@ private:
                 const QString form = forms->Text(QStringLiteral("Forms"));
                 Step();
                 const QStringList head{QString(), QStringLiteral("~~[") + form, QString()};
+                const bool headFits = !form.isNull() && GroupHeadReadsBack(form, head) && out.Holds(head[1]);
                 bool headWritten = false;
                 auto rs = Open(host_, ItemQuery(form));
                 if (!rs->Bof()) {
@@ -239,7 +238,7 @@ private:
                             record.reference = reference;
                             record.text = text;
                             const QStringList lines{QStringLiteral("~~~") + reference, Value(text), QString()};
-                            if (Fits(out, record, lines, head, !form.isNull() && !reference.isNull())) {
+                            if (Fits(out, record, lines, headFits && !reference.isNull())) {
                                 if (!headWritten)
                                     WriteLines(out, head);
                                 headWritten = true;
@@ -283,7 +282,7 @@ private:
                                             QStringLiteral("~~>") + english + QStringLiteral("<~~"), QString(),
                                             Value(title), QString(),
                                             QStringLiteral(">>>") + info + QStringLiteral("<<<"), QString()};
-                    if (Fits(out, record, lines, {}, !reference.isNull()))
+                    if (Fits(out, record, lines, !reference.isNull()))
                         WriteLines(out, lines);
                 }
                 rs->MoveNext();

@@ -13,31 +13,40 @@ QString TrimEnd(QString text)
     return text;
 }
 
+// Nothing but blanks (or nothing at all).
+bool OnlyBlanks(QStringView text)
+{
+    for (QChar c : text)
+        if (c != u' ')
+            return false;
+    return true;
+}
+
+// The one character "~" between blanks.
+bool OnlyTilde(QStringView text)
+{
+    const qsizetype at = text.indexOf(u'~');
+    return at >= 0 && OnlyBlanks(text.left(at)) && OnlyBlanks(text.mid(at + 1));
+}
+
 bool Begins(const QString& line, const char* marker)
 {
     return line.startsWith(QLatin1String(marker));
 }
 
-// The lines of the written text as the reader reads them from a file whose lines end in
-// CR LF: a line ends at CR LF or at a CR alone; a LF alone belongs to the line.
-QStringList SplitAsRead(const QStringList& written)
+// Hands the lines of the written text to `line` as the reader reads them from a file whose
+// lines end in CR LF: a line ends at CR LF or at a CR alone; a LF alone belongs to the line.
+template <class F>
+void SplitAsRead(const QStringList& written, F&& line)
 {
-    QStringList lines;
     for (const QString& text : written) {
-        QString line;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != u'\r') {
-                line += text[i];
-                continue;
-            }
-            lines << line;
-            line.clear();
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+        qsizetype from = 0;
+        for (qsizetype cr; (cr = text.indexOf(u'\r', from)) >= 0;) {
+            line(text.mid(from, cr - from));
+            from = cr + 1 < text.size() && text[cr + 1] == u'\n' ? cr + 2 : cr + 1;
         }
-        lines << line;
+        line(from == 0 ? text : text.mid(from));
     }
-    return lines;
 }
 
 } // namespace
@@ -77,7 +86,7 @@ void RecordReader::End(const QString* cutLine)
 
 bool RecordReader::Blank(std::size_t i) const
 {
-    return TrimBlanks(lines_[i].text).isEmpty();
+    return OnlyBlanks(lines_[i].text);
 }
 
 void RecordReader::UnplacedFrom(std::size_t first)
@@ -93,8 +102,8 @@ QString RecordReader::TextOf(std::size_t begin, std::size_t end) const
         ++begin;
     while (end > begin && Blank(end - 1))
         --end;
-    if (end - begin == 1 && TrimBlanks(lines_[begin].text) == QStringLiteral("~"))
-        return QString();
+    if (end - begin == 1)
+        return OnlyTilde(lines_[begin].text) ? QString() : lines_[begin].text;
     QString text;
     for (std::size_t i = begin; i < end; ++i) {
         if (i > begin)
@@ -197,7 +206,7 @@ void RecordReader::FinishInfo(bool atEnd)
             return;
         }
         // No "<<<": the info text runs to the end of its record.
-        while (!parts.isEmpty() && TrimBlanks(parts.back()).isEmpty())
+        while (!parts.isEmpty() && OnlyBlanks(parts.back()))
             parts.removeLast();
     }
     record.info = parts.join(CrLf);
@@ -206,15 +215,62 @@ void RecordReader::FinishInfo(bool atEnd)
     found_(record);
 }
 
+void RecordReader::Reset(const QString* group)
+{
+    segment_ = Segment::Before;
+    lines_.clear();
+    inGroup_ = group != nullptr;
+    group_ = group ? *group : QString();
+    unplaced_.clear();
+    incomplete_ = false;
+}
+
+namespace {
+
+// One reader for every check: an export checks each of its records.
+struct Check {
+    int found = 0;
+    bool same = false;
+    const ItemsRecord* record = nullptr;
+    RecordReader reader{[this](const ItemsRecord& r) { same = ++found == 1 && record && r == *record; }};
+
+    // Reads `written` after a group head of `group` (none: nullptr); true when it held nothing
+    // but `record` (nothing at all without one), whole.
+    static bool Run(const ItemsRecord* record, const QString* group, const QStringList& written)
+    {
+        thread_local Check check;
+        check.reader.Reset(group);
+        check.found = 0;
+        check.same = false;
+        check.record = record;
+        long long number = 0;
+        SplitAsRead(written, [&](const QString& text) { check.reader.Line(text, ++number); });
+        check.reader.End(nullptr);
+        return check.found == (record ? 1 : 0) && (!record || check.same) && check.reader.Unplaced().empty() &&
+               !check.reader.EndsInsideARecord();
+    }
+};
+
+} // namespace
+
 bool ReadsBack(const ItemsRecord& record, const QStringList& written)
 {
-    std::vector<ItemsRecord> found;
-    RecordReader reader([&](const ItemsRecord& r) { found.push_back(r); });
-    long long number = 0;
-    for (const QString& line : SplitAsRead(written))
-        reader.Line(line, ++number);
-    reader.End(nullptr);
-    return found.size() == 1 && found.front() == record && reader.Unplaced().empty() && !reader.EndsInsideARecord();
+    return Check::Run(&record, record.kind == ItemsRecord::ScreenText ? &record.form : nullptr, written);
+}
+
+bool GroupHeadReadsBack(const QString& form, const QStringList& written)
+{
+    if (!Check::Run(nullptr, nullptr, written))
+        return false;
+    // The head's lines, and after them a screen text of that form.
+    thread_local QStringList probe;
+    probe = written;
+    probe << QStringLiteral("~~~") << QStringLiteral("x") << QString();
+    ItemsRecord text;
+    text.kind = ItemsRecord::ScreenText;
+    text.form = form;
+    text.text = QStringLiteral("x");
+    return Check::Run(&text, nullptr, probe);
 }
 
 } // namespace exchange::detail

@@ -51,6 +51,9 @@ public:
     // which is left out together with the record it belongs to; nullptr when there is none.
     void End(const QString* cutLine);
 
+    // Back to the state before the first line; `group`: as after a group head of that form.
+    void Reset(const QString* group = nullptr);
+
     // The numbers of the lines that belong to no record, in order.
     const std::vector<long long>& Unplaced() const { return unplaced_; }
     // The file ended inside a record, which was not handed on.
@@ -83,8 +86,10 @@ private:
 };
 
 // Whether `record`, written as the lines `written` (each ends in CR LF in the file; a line may
-// hold line breaks of its text), is read back by the rules exactly as it is. A screen text's
-// lines begin with its group head.
+// hold line breaks of its text), is read back by the rules exactly as it is; a screen text as
+// it stands after the group head of its form.
 bool ReadsBack(const ItemsRecord& record, const QStringList& written);
+// Whether the lines `written` read back as the group head of `form`, and nothing else.
+bool GroupHeadReadsBack(const QString& form, const QStringList& written);
 
 } // namespace exchange::detail
