@@ -334,7 +334,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
     auto overwriteThenOkTwice = [&] { ask->AnswerMsgBox(gui::vbOK).AnswerMsgBox(gui::vbOK); };
     auto cutLineMessages = [](const QString& file) {
         return QStringList{"German exists. Dow you want to overwrite?",
-                           "The file ends in the middle of a line, which was not imported:\r\n" + file};
+                           "The file ends in the middle of a line; the record it belongs to was not imported:\r\n" + file};
     };
 
     const std::vector<Case> cases = {
@@ -429,7 +429,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
          },
          [](const QString& file) { return QStringList{"Item database " + file + " not found."}; }, {}, true},
         {"an ASCII items file cut in the middle of a record (its last line has no line end)",
-         "the records before the cut are imported; the cut line is left out and the user told",
+         "the records before the cut are imported; the cut line and its record are left out and the user told",
          [&] {
              QByteArray text = withText(withText(exported(), "R2", "Zugabe"), "R3", "Kaesekuchen");
              return files.WriteFile("cut.txt", text.left(text.indexOf("Kaesekuchen") + 4));
@@ -437,7 +437,7 @@ TEST_F(BadInput, NothingIsLostOrHalfWritten)
          importThenSave(overwriteThenOkTwice), cutLineMessages,
          savedR2("Zugabe")},
         {"an ASCII items file cut inside a multi-line info text",
-         "an info text without its closing \"<<<\" is not stored; the cut line is left out and the user told",
+         "an info text without its closing \"<<<\" is not stored; the cut line and its record are left out and the user told",
          [&] {
              QByteArray text = exported();
              const qsizetype at = text.indexOf(">>><<<");

@@ -168,21 +168,31 @@ TEST_F(AsciiExport, AFullDiskLeavesTheOldFileAndSaysSo)
     EXPECT_EQ(QDir(files.Path()).entryList(QDir::Files), QStringList{"items.txt"});
 }
 
-TEST_F(AsciiExport, CharactersTheCodePageCannotHoldAreWrittenAsQuestionMarksAndCounted)
+TEST_F(AsciiExport, RecordsTheCodePageCannotHoldAreLeftOutAndNamed)
 {
     work.AddForm("Main", {{"German", "Grüße €"}});
+    work.AddForm("Other", {{"German", "Grüße"}});
     work.AddItem("Main", "Save", {{"German", "保存"}});
+    work.AddItem("Main", "Sa€", {{"German", "Sichern"}});
+    work.AddItem("Other", "Open", {{"German", "Öffnen"}});
     OpenWork();
     platform::textfile::SetCodePage(QStringLiteral("ISO-8859-1"));
     const auto choice = Choice("items.txt", "German");
     const exchange::Outcome outcome = exchange::Export("German", choice, progress, exchangeHost);
     EXPECT_TRUE(outcome.Ok());
-    EXPECT_EQ(outcome.Unmappable, 3);
+    EXPECT_EQ(outcome.Unmappable, 0);
+    EXPECT_EQ(outcome.LeftOut, 3);
     const QByteArray bytes = Bytes(choice.FilePath);
-    EXPECT_TRUE(bytes.contains("~~(Main\r\nGr\xfc\xdf" "e ?\r\n"));
-    EXPECT_TRUE(bytes.contains("~~~Save\r\n??\r\n"));
+    EXPECT_FALSE(bytes.contains("~~(Main"));
+    EXPECT_TRUE(bytes.contains("~~(Other\r\nGr\xfc\xdf" "e\r\n\r\n"));
+    EXPECT_FALSE(bytes.contains("~~[Main")) << "a group head only with a record";
+    EXPECT_TRUE(bytes.contains("\r\n\r\n~~[Other\r\n\r\n~~~Open\r\n\xd6" "ffnen\r\n\r\n"));
+    EXPECT_FALSE(bytes.contains("?"));
     ASSERT_EQ(exchangeHost.Messages().size(), 1u);
-    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(" 3"));
+    EXPECT_EQ(exchangeHost.Messages()[0].Prompt,
+              "Records left out of the file, because the import would not read them back as they are: 3\r\n"
+              "~~(Main\r\n~~[Main ~~~Sa€\r\n~~[Main ~~~Save\r\n" +
+                  choice.FilePath);
     EXPECT_EQ(exchangeHost.Messages()[0].Notice, exchange::Notice::Warning);
 }
 

@@ -111,28 +111,30 @@ TEST_F(AsciiImport, AFileWhoseLinesEndInLineFeedsAloneIsReadLikeTheWrittenOne)
     EXPECT_EQ(Info("Save", "GermanInfo"), "Zeile eins\r\n\r\nZeile drei");
 }
 
-TEST_F(AsciiImport, OneUnusualRecordIsReadByMarkersAndTheOthersByTheirShape)
+TEST_F(AsciiImport, ALineThatBeginsWithARecordMarkerAlwaysStartsARecord)
 {
     work.AddItem("Main", "A", {{"German", "alt"}});
     work.AddItem("Main", "B", {{"German", "alt"}});
+    work.AddForm("Main", {{"German", "alt"}});
     OpenWork();
-    // B's text begins with a marker and has a second line; the info record lost its English
-    // line in an editor; the form name after it is a marker-shaped text again.
+    // B's "text" begins with markers: they are records of their own, without texts; the info
+    // record lost its English line in an editor; "~~(Main" is followed at once by a screen text.
     const QString file = File({"", "~~[Main", "", "~~~A", "Zeile eins", "Zeile zwei", "", "~~~B", "~~~x", "~~(y", "",
                                "~~{I", "", "Titel", "", ">>>Info<<<", "", "~~(Main", "~~~z", ""});
     const exchange::Counts counts = Import(file);
     EXPECT_TRUE(outcome.Ok());
     EXPECT_EQ(Item("Main", "A"), "Zeile eins\r\nZeile zwei");
-    EXPECT_EQ(Item("Main", "B"), "~~~x\r\n~~(y");
+    EXPECT_EQ(Item("Main", "B"), "alt");
     EXPECT_EQ(Info("I"), "Titel");
     EXPECT_EQ(Info("I", "GermanInfo"), "Info");
-    EXPECT_EQ(Form("Main"), "~~~z");
-    EXPECT_EQ(counts.Items, 2);
+    EXPECT_EQ(Form("Main"), "alt");
+    EXPECT_EQ(counts.Items, 1);
     EXPECT_EQ(counts.Infos, 1);
-    EXPECT_EQ(counts.Forms, 1);
+    EXPECT_EQ(counts.Forms, 0);
     EXPECT_EQ(SeenCount("ItemTable"), 2);
     EXPECT_EQ(SeenCount("InfoTable"), 1);
     EXPECT_EQ(SeenCount("FormTable"), 1);
+    EXPECT_EQ(exchangeHost.Messages().size(), 1u) << "only the question";
 }
 
 TEST_F(AsciiImport, AnExistingLanguageIsOverwrittenOnlyAfterOK)
@@ -322,7 +324,7 @@ TEST_F(AsciiImport, AnEmptyFormNameDoesNotTakeTheFirstScreenText)
     work.AddForm("Main", {{"German", "Haupt"}});
     OpenWork();
     for (const QStringList& body : {QStringList{"~~(Main", "~", "", "", "~~[Main", "", "~~~Save", "Sichern", ""},
-                                    QStringList{"~~(Main", "~", "~~[Main", "~~~Save", "Sichern"}}) {
+                                    QStringList{"~~(Main", "~", "~~[Main", "~~~Save", "Sichern", ""}}) {
         SCOPED_TRACE(body.join("|").toStdString());
         const exchange::Counts counts = Import(File(body));
         EXPECT_EQ(counts.Forms, 0);
@@ -333,7 +335,7 @@ TEST_F(AsciiImport, AnEmptyFormNameDoesNotTakeTheFirstScreenText)
     }
 }
 
-TEST_F(AsciiImport, TheLinesOfOneWrittenValueAreOneTextButSecondLinesByHandAreStoredAgain)
+TEST_F(AsciiImport, EveryLineUpToTheNextRecordBelongsToTheRecordsText)
 {
     OpenWork();
     // As the export writes them: one value each, on several lines, marker strings included.
@@ -348,22 +350,43 @@ TEST_F(AsciiImport, TheLinesOfOneWrittenValueAreOneTextButSecondLinesByHandAreSt
     EXPECT_EQ(SeenCount("InfoTable"), 0);
     Discard();
 
-    // Edited by hand: each further content line is stored again.
-    counts = Import(File({"~~(Main", "Haupt", "Zweite", "~~[Main", "~~~Save", "eins", "zwei"}));
+    // Edited by hand without empty lines: a further line is a further line of the same text.
+    counts = Import(File({"~~(Main", "Haupt", "Zweite", "~~[Main", "~~~Save", "eins", "zwei", ""}));
     EXPECT_EQ(counts.Forms, 1);
-    EXPECT_EQ(counts.Items, 3);
-    EXPECT_EQ(Form("Main"), "Haupt");
-    EXPECT_EQ(Item("Main", ""), "Zweite"); // a screen text of the form, with the reference so far
-    EXPECT_EQ(Item("Main", "Save"), "zwei");
+    EXPECT_EQ(counts.Items, 1);
+    EXPECT_EQ(Form("Main"), "Haupt\r\nZweite");
+    EXPECT_EQ(Item("Main", "Save"), "eins\r\nzwei");
+    EXPECT_EQ(SeenCount("ItemTable"), 1);
 }
 
-TEST_F(AsciiImport, LineEndsInsideAValueStayAsTheyWere)
+TEST_F(AsciiImport, LineEndsInsideAValueComeBackAsTheExportWritesThem)
 {
     OpenWork();
+    // A CR alone ends a line; a LF alone belongs to the line in a file of CR LF lines.
     files.WriteFile("items.txt", (Head + "LANGUAGE= German\r\n\r\n\r\n\r\n~~[Main\r\n\r\n~~~Save\r\na\rb\nc\r\n\r\n").toUtf8());
     const exchange::Counts counts = Import(files.FilePath("items.txt"));
     EXPECT_EQ(counts.Items, 1);
-    EXPECT_EQ(Item("Main", "Save"), "a\rb\nc");
+    EXPECT_EQ(Item("Main", "Save"), "a\r\nb\nc");
+    Discard();
+
+    // Lines ended by CR alone, and a head of CR LF lines before a body of LF lines.
+    const QByteArray body = "~~[Main\n\n~~~Save\nZeile eins\nZeile zwei\n\n~~{I\n\n~~>E<~~\n\nT\n\n>>>a\nb<<<\n\n";
+    QByteArray crOnly = (Head + "LANGUAGE= German\r\n\r\n\r\n").toUtf8() + body;
+    QByteArray mixed = crOnly;
+    crOnly.replace("\r\n", "\n");
+    crOnly.replace('\n', '\r');
+    for (const QByteArray& bytes : {crOnly, mixed}) {
+        SCOPED_TRACE(bytes.toStdString());
+        files.WriteFile("items.txt", bytes);
+        const size_t seen = exchangeHost.Messages().size();
+        const exchange::Counts read = Import(files.FilePath("items.txt"));
+        EXPECT_EQ(exchangeHost.Messages().size(), seen + 1) << "only the question: " << exchangeHost.Messages().back().Prompt.toStdString();
+        EXPECT_EQ(read.Items, 1);
+        EXPECT_EQ(read.Infos, 1);
+        EXPECT_EQ(Item("Main", "Save"), "Zeile eins\r\nZeile zwei");
+        EXPECT_EQ(Info("I", "GermanInfo"), "a\r\nb");
+        Discard();
+    }
 }
 
 TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndSaysSo)
@@ -383,12 +406,20 @@ TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndSaysSo)
         EXPECT_LE(counts.Items + counts.Forms + counts.Infos, 3);
         Discard();
     }
-    // Cut inside a record: the records before it are stored, it is not, and the user is told.
+    // Cut inside a record, at a line end or in the middle of a line: the records before it are
+    // stored, it is not, and the user is told.
+    const QString path = files.FilePath("items.txt");
+    const QString insideARecord = "The file ends inside a record, which was not imported:\r\n" + path;
+    const QString insideALine = "The file ends in the middle of a line; the record it belongs to was not imported:\r\n" + path;
     struct Case {
         const char* cutBefore;
         int items, infos;
+        QString told;
     };
-    for (const Case& c : {Case{"Text<<<", 1, 0}, Case{"zwei", 0, 0}}) {
+    for (const Case& c : {Case{"Text<<<", 1, 0, insideARecord}, Case{"zwei", 0, 0, insideARecord},
+                          Case{"wei\r\n", 0, 0, insideALine}, Case{"xt<<<", 1, 0, insideALine},
+                          // "~~": maybe a marker line, maybe a line of the text before.
+                          Case{"{I", 0, 0, insideALine}, Case{"I\r\n\r\n~~>", 1, 0, insideALine}}) {
         SCOPED_TRACE(c.cutBefore);
         files.WriteFile("items.txt", bytes.left(bytes.indexOf(c.cutBefore)));
         const size_t seen = exchangeHost.Messages().size();
@@ -399,9 +430,9 @@ TEST_F(AsciiImport, AFileCutShortAnywhereKeepsWhatWasReadAndSaysSo)
         EXPECT_EQ(counts.Infos, c.infos);
         EXPECT_EQ(Form("Main"), "Haupt\r\nfenster");
         EXPECT_EQ(Item("Main", "Save"), c.items ? QStringLiteral("eins\r\nzwei") : QStringLiteral("<no row>"));
+        EXPECT_EQ(Info("I"), "<no row>");
         ASSERT_EQ(exchangeHost.Messages().size(), seen + 2); // the question, then what was cut
-        EXPECT_EQ(exchangeHost.Messages()[seen + 1].Prompt,
-                  "The file ends inside a record, which was not imported:\r\n" + files.FilePath("items.txt"));
+        EXPECT_EQ(exchangeHost.Messages()[seen + 1].Prompt, c.told);
         Discard();
     }
 }

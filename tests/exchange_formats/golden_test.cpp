@@ -125,10 +125,14 @@ TEST_F(GoldenFiles, TheAsciiFileReadsBackWithoutAnyChange)
     ASSERT_TRUE(exchange::Import(counts, choice, progress, exchangeHost).Ok());
 
     EXPECT_EQ(Snapshot(), before);
-    // Every non-empty German text was stored again over itself.
+    // Every non-empty German text was stored again over itself, but the two records left out
+    // of the file: a text "~" would come back empty.
     EXPECT_EQ(counts.Forms, 3);
     EXPECT_EQ(counts.Items, 8); // all but the empty ones and "~"
-    EXPECT_EQ(counts.Infos, 3);
+    EXPECT_EQ(counts.Infos, 2);
+    ASSERT_EQ(exchangeHost.Messages().size(), 2u);
+    EXPECT_TRUE(exchangeHost.Messages()[0].Prompt.contains(": 2\r\n~~[Main ~~~Tilde\r\n~~{Markers\r\n"))
+        << exchangeHost.Messages()[0].Prompt.toStdString();
 }
 
 } // namespace

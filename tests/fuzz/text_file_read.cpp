@@ -1,6 +1,6 @@
 // The text-file line reader: the lines and their ends put back together give the whole file,
-// whatever its line ends (CR LF, CR, a lone LF inside a line, none at the end; LF alone in a
-// file without CR LF), in UTF-8 and in a single-byte code page, and also where a line end
+// whatever its line ends (CR LF, CR, a lone LF inside a line, none at the end; LF alone after
+// the file's last CR LF), in UTF-8 and in a single-byte code page, and also where a line end
 // crosses the reader's buffer.
 
 #include "fuzz_support.h"
@@ -19,8 +19,9 @@ void ReadBack(const QByteArray& bytes, const QString& codePage)
 {
     platform::textfile::SetCodePage(codePage);
     const QString path = fuzzsupport::WriteScratch(QStringLiteral("lines.txt"), bytes);
-    // A file without CR LF has LF as a line end too.
-    const bool lfEnds = !bytes.contains("\r\n");
+    // After the file's last CR LF (from its start in a file without one) a LF ends a line too.
+    const qsizetype lastCrLf = bytes.lastIndexOf("\r\n");
+    const qsizetype lfEnds = bytes.mid(lastCrLf < 0 ? 0 : lastCrLf + 2).count('\n');
     QString whole;
     qsizetype lines = 0;
     {
@@ -29,7 +30,7 @@ void ReadBack(const QByteArray& bytes, const QString& codePage)
             whole += in.ReadLine();
             const QString end = in.LineEnd();
             fuzzsupport::Check(end == QStringLiteral("\r\n") || end == QStringLiteral("\r") ||
-                                   (lfEnds && end == QStringLiteral("\n")) || (end.isEmpty() && in.Eof()),
+                                   (lfEnds > 0 && end == QStringLiteral("\n")) || (end.isEmpty() && in.Eof()),
                                "a line without a line end before the end of the file");
             whole += end;
             ++lines;
@@ -43,7 +44,7 @@ void ReadBack(const QByteArray& bytes, const QString& codePage)
         fuzzsupport::Check(threw, "a line read past the end of the file");
         in.Close();
     }
-    fuzzsupport::Check(lines <= bytes.count('\r') + (lfEnds ? bytes.count('\n') : 0) + 1, "more lines than line ends");
+    fuzzsupport::Check(lines <= bytes.count('\r') + lfEnds + 1, "more lines than line ends");
     if (codePage == QStringLiteral("UTF-8")) {
         // Invalid sequences read as U+FFFD; a CR ends any sequence, so reading line by line
         // changes nothing.

@@ -1,6 +1,9 @@
 // The ASCII items file writer: a fixed head, then form names, screen texts by form and info
-// texts, each record behind a marker line that names its key.
+// texts, each record behind a marker line that names its key. A record is written only when
+// the reader's rules read it back as it is (ascii_items_rules.h) and the code page holds it;
+// the others are left out of the file and counted, and the user is told which.
 
+#include "exchange/formats/ascii_items_rules.h"
 #include "exchange/formats/formats.h"
 #include "exchange/formats/formats_common.h"
 
@@ -160,6 +163,31 @@ private:
             throw Abandon();
     }
 
+    // Whether the record's lines read back as `record` and the code page holds them; otherwise
+    // the record is counted as left out. `keysKnown`: no key is Null (the import would look for
+    // an empty one, and add a row), and a screen text's group head reads back.
+    bool Fits(OutputFile& out, const ItemsRecord& record, const QStringList& lines, bool keysKnown)
+    {
+        bool fits = keysKnown && ReadsBack(record, lines);
+        for (qsizetype i = 0; fits && i < lines.size(); ++i)
+            fits = out.Holds(lines[i]);
+        if (!fits) {
+            ++leftOut_;
+            if (leftOutKeys_.size() < kKeysNamed)
+                leftOutKeys_ << (record.kind == ItemsRecord::FormName     ? QStringLiteral("~~(") + record.form
+                                 : record.kind == ItemsRecord::ScreenText ? QStringLiteral("~~[") + record.form +
+                                                                                QStringLiteral(" ~~~") + record.reference
+                                                                          : QStringLiteral("~~{") + record.reference);
+        }
+        return fits;
+    }
+
+    static void WriteLines(OutputFile& out, const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            out.Write(line);
+    }
+
     void WriteForms(OutputFile& out, const QString& query)
     {
         auto rs = Open(host_, query);
@@ -170,9 +198,13 @@ private:
                 const QString name = rs->Text(language_);
                 Step();
                 if (Admits(choice_.Option, name.isEmpty())) {
-                    out.Write(QStringLiteral("~~(") + key);
-                    out.Write(Value(name));
-                    out.Write(QString());
+                    ItemsRecord record;
+                    record.kind = ItemsRecord::FormName;
+                    record.form = key;
+                    record.text = name;
+                    const QStringList lines{QStringLiteral("~~(") + key, Value(name), QString()};
+                    if (Fits(out, record, lines, !key.isNull()))
+                        WriteLines(out, lines);
                 }
                 rs->MoveNext();
                 MessageLoop();
@@ -189,6 +221,8 @@ private:
             while (!forms->Eof()) {
                 const QString form = forms->Text(QStringLiteral("Forms"));
                 Step();
+                const QStringList head{QString(), QStringLiteral("~~[") + form, QString()};
+                const bool headFits = !form.isNull() && GroupHeadReadsBack(form, head) && out.Holds(head[1]);
                 bool headWritten = false;
                 auto rs = Open(host_, ItemQuery(form));
                 if (!rs->Bof()) {
@@ -198,15 +232,18 @@ private:
                         const QString text = rs->Text(language_);
                         Step();
                         if (Admits(choice_.Option, text.isEmpty())) {
-                            if (!headWritten) {
-                                out.Write(QString());
-                                out.Write(QStringLiteral("~~[") + form);
-                                out.Write(QString());
+                            ItemsRecord record;
+                            record.kind = ItemsRecord::ScreenText;
+                            record.form = form;
+                            record.reference = reference;
+                            record.text = text;
+                            const QStringList lines{QStringLiteral("~~~") + reference, Value(text), QString()};
+                            if (Fits(out, record, lines, headFits && !reference.isNull())) {
+                                if (!headWritten)
+                                    WriteLines(out, head);
                                 headWritten = true;
+                                WriteLines(out, lines);
                             }
-                            out.Write(QStringLiteral("~~~") + reference);
-                            out.Write(Value(text));
-                            out.Write(QString());
                         }
                         rs->MoveNext();
                         MessageLoop();
@@ -236,14 +273,17 @@ private:
                                       : choice_.Option == 1 ? !title.isEmpty() || !info.isEmpty()
                                                             : choice_.Option == 2;
                 if (admitted) {
-                    out.Write(QStringLiteral("~~{") + reference);
-                    out.Write(QString());
-                    out.Write(QStringLiteral("~~>") + english + QStringLiteral("<~~"));
-                    out.Write(QString());
-                    out.Write(Value(title));
-                    out.Write(QString());
-                    out.Write(QStringLiteral(">>>") + info + QStringLiteral("<<<"));
-                    out.Write(QString());
+                    ItemsRecord record;
+                    record.kind = ItemsRecord::Info;
+                    record.reference = reference;
+                    record.text = title;
+                    record.info = info;
+                    const QStringList lines{QStringLiteral("~~{") + reference, QString(),
+                                            QStringLiteral("~~>") + english + QStringLiteral("<~~"), QString(),
+                                            Value(title), QString(),
+                                            QStringLiteral(">>>") + info + QStringLiteral("<<<"), QString()};
+                    if (Fits(out, record, lines, !reference.isNull()))
+                        WriteLines(out, lines);
                 }
                 rs->MoveNext();
                 MessageLoop();
@@ -252,12 +292,21 @@ private:
         rs->Close();
     }
 
+public:
+    // The records left out, and the keys of the first few.
+    static constexpr int kKeysNamed = 5;
+    long long LeftOut() const { return leftOut_; }
+    const QStringList& LeftOutKeys() const { return leftOutKeys_; }
+
+private:
     const QString& language_;
     const ExchangeChoice& choice_;
     Progress& progress_;
     ExchangeHost& host_;
     std::int64_t max_ = 0;
     std::int64_t counter_ = 0;
+    long long leftOut_ = 0;
+    QStringList leftOutKeys_;
 };
 
 } // namespace
@@ -265,10 +314,15 @@ private:
 Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& progress, ExchangeHost& host)
 {
     Outcome outcome;
+    long long leftOut = 0;
+    QStringList leftOutKeys;
     {
         HostBusy busy(host);
         try {
-            outcome.Unmappable = Writer(language, choice, progress, host).Run();
+            Writer writer(language, choice, progress, host);
+            outcome.Unmappable = writer.Run();
+            leftOut = writer.LeftOut();
+            leftOutKeys = writer.LeftOutKeys();
         } catch (const Abandon&) {
             // The window is gone: nothing more is shown, and the unfinished file is dropped.
             outcome.Abandoned = true;
@@ -283,6 +337,14 @@ Outcome Export(const QString& language, const ExchangeChoice& choice, Progress& 
     }
     if (outcome.Unmappable > 0)
         TellUnmappable(host, choice.FilePath, outcome.Unmappable);
+    if (leftOut > 0) {
+        outcome.LeftOut = leftOut;
+        QString text = Text(QStringLiteral("Records left out of the file, because the import would not read them back as they are:")) +
+                       NumberText(leftOut) + CrLf + leftOutKeys.join(CrLf);
+        if (leftOut > leftOutKeys.size())
+            text += CrLf + QStringLiteral("...");
+        host.Tell(text + CrLf + choice.FilePath, Notice::Warning);
+    }
     return outcome;
 }
 

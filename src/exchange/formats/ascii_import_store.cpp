@@ -50,38 +50,32 @@ void Store::Write(F&& store)
     }
 }
 
-template <class Keys>
-void Store::StoreText(const QString& query, int& count, Keys keys, const QString& text)
+void Store::StoreText(const QString& table, const QString& query, int& count, const Values& keys, const QString& text)
 {
     Write([&] {
         auto rs = Open(host_, query);
         const bool exists = !rs->Bof();
+        RowWrite write{table, false, keys, {{language_, text}}};
+        bool writes = false;
         switch (Way(exists)) {
         case Fill:
             rs->MoveFirst();
-            if (NullToEmpty(rs->Value(language_)).isEmpty()) {
-                rs->Edit();
-                rs->SetValue(language_, text);
-                rs->Update();
-                Stored(count);
-            }
+            writes = NullToEmpty(rs->Value(language_)).isEmpty();
             break;
         case Overwrite:
-            rs->MoveFirst();
-            rs->Edit();
-            rs->SetValue(language_, text);
-            rs->Update();
-            Stored(count);
+            writes = true;
             break;
         case Add:
-            rs->AddNew();
-            keys(*rs);
-            rs->SetValue(language_, text);
-            rs->Update();
-            Stored(count);
+            write.add = true;
+            write.values.insert(write.values.begin(), keys.begin(), keys.end());
+            writes = true;
             break;
         case Nothing:
             break;
+        }
+        if (writes) {
+            WriteImportedRow(*rs, write, host_);
+            Stored(count);
         }
         rs->Close();
     });
@@ -89,20 +83,16 @@ void Store::StoreText(const QString& query, int& count, Keys keys, const QString
 
 void Store::FormName(const QString& form, const QString& text)
 {
-    StoreText(QStringLiteral("select * from FormTable where Forms = ") + QuoteText(form), counts_.Forms,
-         [&](platform::dao::Recordset& rs) { rs.SetValue(QStringLiteral("Forms"), form); }, text);
+    StoreText(QStringLiteral("FormTable"), QStringLiteral("select * from FormTable where Forms = ") + QuoteText(form),
+              counts_.Forms, {{QStringLiteral("Forms"), form}}, text);
 }
 
 void Store::ScreenText(const QString& form, const QString& reference, const QString& text)
 {
-    StoreText(QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) + QStringLiteral(" and Reference = ") +
-             QuoteText(reference),
-         counts_.Items,
-         [&](platform::dao::Recordset& rs) {
-             rs.SetValue(QStringLiteral("Forms"), form);
-             rs.SetValue(QStringLiteral("Reference"), reference);
-         },
-         text);
+    StoreText(QStringLiteral("ItemTable"),
+              QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) + QStringLiteral(" and Reference = ") +
+                  QuoteText(reference),
+              counts_.Items, {{QStringLiteral("Forms"), form}, {QStringLiteral("Reference"), reference}}, text);
 }
 
 void Store::Info(const QString& reference, const QString& title, const QString& info)
@@ -111,45 +101,34 @@ void Store::Info(const QString& reference, const QString& title, const QString& 
     Write([&] {
         auto rs = Open(host_, QStringLiteral("select * from InfoTable where Reference = ") + QuoteText(reference));
         const bool exists = !rs->Bof();
+        RowWrite write{QStringLiteral("InfoTable"), false, {{QStringLiteral("Reference"), reference}}, {}};
         switch (Way(exists)) {
         case Fill: {
             rs->MoveFirst();
-            const bool titleEmpty = NullToEmpty(rs->Value(language_)).isEmpty();
-            const bool infoEmpty = NullToEmpty(rs->Value(infoColumn)).isEmpty();
-            const bool storeTitle = titleEmpty && !title.isEmpty();
-            const bool storeInfo = infoEmpty && !info.isEmpty();
-            if (storeTitle || storeInfo) {
-                rs->Edit();
-                if (storeTitle)
-                    rs->SetValue(language_, title);
-                if (storeInfo)
-                    rs->SetValue(infoColumn, info);
-                rs->Update();
-                Stored(counts_.Infos);
-            }
+            if (!title.isEmpty() && NullToEmpty(rs->Value(language_)).isEmpty())
+                write.values.emplace_back(language_, title);
+            if (!info.isEmpty() && NullToEmpty(rs->Value(infoColumn)).isEmpty())
+                write.values.emplace_back(infoColumn, info);
             break;
         }
         case Overwrite:
-            rs->MoveFirst();
-            rs->Edit();
             if (!title.isEmpty())
-                rs->SetValue(language_, title);
+                write.values.emplace_back(language_, title);
             if (!info.isEmpty())
-                rs->SetValue(infoColumn, info);
-            rs->Update();
-            Stored(counts_.Infos);
+                write.values.emplace_back(infoColumn, info);
             break;
         case Add:
-            rs->AddNew();
-            rs->SetValue(QStringLiteral("Reference"), reference);
-            rs->SetValue(language_, title);
-            rs->SetValue(infoColumn, info);
-            rs->Update();
-            Stored(counts_.Infos);
+            write.add = true;
+            write.values = {{QStringLiteral("Reference"), reference}, {language_, title}, {infoColumn, info}};
             break;
         case Nothing:
             break;
         }
+        // Overwriting counts the record also when neither text is stored.
+        if (!write.values.empty())
+            WriteImportedRow(*rs, write, host_);
+        if (!write.values.empty() || Way(exists) == Overwrite)
+            Stored(counts_.Infos);
         rs->Close();
     });
 }

@@ -7,6 +7,8 @@
 #include "exchange/formats/exchange_choice.h"
 #include "exchange/formats/exchange_host.h"
 
+#include "platform/dao/dao.h"
+
 #include <QString>
 
 namespace exchange::detail {
@@ -34,9 +36,9 @@ private:
     WayOfStoring Way(bool exists) const;
     void Stored(int& count);
 
-    // A form name or a screen text: `keys` sets the key columns of a new row.
-    template <class Keys>
-    void StoreText(const QString& query, int& count, Keys keys, const QString& text);
+    using Values = platform::dao::LostWrite::Values;
+    // A form name or a screen text: `keys` are the key columns of the row.
+    void StoreText(const QString& table, const QString& query, int& count, const Values& keys, const QString& text);
 
     // One store; a failure is counted. Once another process holds the database locked, the
     // rest are not tried: each would wait out the busy timeout in vain.

@@ -18,12 +18,17 @@ namespace {
 using core::QuoteText;
 const QString& FormKey = OptionsFormKey;
 
+using Values = platform::dao::LostWrite::Values;
+
 struct Writer {
+    QString table;
     std::function<QString(const ImportTable&, int i, const QString& language)> query;
+    // The row's key columns.
+    std::function<Values(const ImportTable&, int i)> keys;
     // The fields of a new row, in the order they are set.
-    std::function<void(platform::dao::Recordset&, const ImportTable&, int i, const QString& language)> add;
+    std::function<Values(const ImportTable&, int i, const QString& language)> add;
     // The fields of an existing row.
-    std::function<void(platform::dao::Recordset&, const ImportTable&, int i, const QString& language)> edit;
+    std::function<Values(const ImportTable&, int i, const QString& language)> edit;
 };
 
 // A row is written whole or not at all: a row whose writing failed part-way would otherwise
@@ -37,16 +42,10 @@ bool WriteRow(const Writer& writer, const QString& language, const ImportTable& 
     core::RecordsetPtr recordset;
     try {
         recordset = detail::Open(host, writer.query(table, i, language));
-        auto& rs = *recordset;
-        if (rs.Bof()) {
-            rs.AddNew();
-            writer.add(rs, table, i, language);
-        } else {
-            rs.MoveFirst();
-            rs.Edit();
-            writer.edit(rs, table, i, language);
-        }
-        rs.Update();
+        const bool add = recordset->Bof();
+        const detail::RowWrite write{writer.table, add, writer.keys(table, i),
+                                     add ? writer.add(table, i, language) : writer.edit(table, i, language)};
+        detail::WriteImportedRow(*recordset, write, host);
         written = true;
     } catch (const platform::Error& e) {
         unwritten.message = e.Description();
@@ -83,17 +82,21 @@ void WriteItems(const QString& language, const ImportTable& importItems, Progres
                 ExchangeHost& host)
 {
     static const Writer writer{
+        QStringLiteral("ItemTable"),
         [](const ImportTable& t, int i, const QString& l) {
             return "select Forms,Reference,English," + l + " from ItemTable where Forms = " + QuoteText(t(2, i)) +
                    " and Reference = " + QuoteText(t(1, i)) + " order by Reference";
         },
-        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
-            rs.SetValue(QStringLiteral("Reference"), t(1, i));
-            rs.SetValue(QStringLiteral("English"), t(1, i));
-            rs.SetValue(QStringLiteral("Forms"), t(2, i));
-            rs.SetValue(l, t(3, i));
+        [](const ImportTable& t, int i) {
+            return Values{{QStringLiteral("Forms"), t(2, i)}, {QStringLiteral("Reference"), t(1, i)}};
         },
-        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) { rs.SetValue(l, t(3, i)); },
+        [](const ImportTable& t, int i, const QString& l) {
+            return Values{{QStringLiteral("Reference"), t(1, i)},
+                          {QStringLiteral("English"), t(1, i)},
+                          {QStringLiteral("Forms"), t(2, i)},
+                          {l, t(3, i)}};
+        },
+        [](const ImportTable& t, int i, const QString& l) { return Values{{l, t(3, i)}}; },
     };
     Write(writer, language, importItems, progress, unwritten, host);
 }
@@ -102,14 +105,15 @@ void WriteForms(const QString& language, const ImportTable& importForms, Progres
                 ExchangeHost& host)
 {
     static const Writer writer{
+        QStringLiteral("FormTable"),
         [](const ImportTable& t, int i, const QString&) {
             return "select * from FormTable where Forms = " + QuoteText(t(1, i)) + " order by Forms";
         },
-        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
-            rs.SetValue(QStringLiteral("Forms"), t(1, i));
-            rs.SetValue(l, t(2, i));
+        [](const ImportTable& t, int i) { return Values{{QStringLiteral("Forms"), t(1, i)}}; },
+        [](const ImportTable& t, int i, const QString& l) {
+            return Values{{QStringLiteral("Forms"), t(1, i)}, {l, t(2, i)}};
         },
-        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) { rs.SetValue(l, t(2, i)); },
+        [](const ImportTable& t, int i, const QString& l) { return Values{{l, t(2, i)}}; },
     };
     Write(writer, language, importForms, progress, unwritten, host);
 }
@@ -118,18 +122,19 @@ void WriteInfos(const QString& language, const ImportTable& importInfos, Progres
                 ExchangeHost& host)
 {
     static const Writer writer{
+        QStringLiteral("InfoTable"),
         [](const ImportTable& t, int i, const QString&) {
             return "select * from InfoTable where Reference = " + QuoteText(t(1, i)) + " order by Reference";
         },
-        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
-            rs.SetValue(QStringLiteral("Reference"), t(1, i));
-            rs.SetValue(QStringLiteral("English"), t(1, i));
-            rs.SetValue(l, t(2, i));
-            rs.SetValue(l + QStringLiteral("Info"), t(3, i));
+        [](const ImportTable& t, int i) { return Values{{QStringLiteral("Reference"), t(1, i)}}; },
+        [](const ImportTable& t, int i, const QString& l) {
+            return Values{{QStringLiteral("Reference"), t(1, i)},
+                          {QStringLiteral("English"), t(1, i)},
+                          {l, t(2, i)},
+                          {l + QStringLiteral("Info"), t(3, i)}};
         },
-        [](platform::dao::Recordset& rs, const ImportTable& t, int i, const QString& l) {
-            rs.SetValue(l, t(2, i));
-            rs.SetValue(l + QStringLiteral("Info"), t(3, i));
+        [](const ImportTable& t, int i, const QString& l) {
+            return Values{{l, t(2, i)}, {l + QStringLiteral("Info"), t(3, i)}};
         },
     };
     Write(writer, language, importInfos, progress, unwritten, host);

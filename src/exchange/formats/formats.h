@@ -30,6 +30,9 @@ struct Outcome {
     bool Abandoned = false;
     // Characters the system code page cannot hold, written as "?" (the user has been told).
     long long Unmappable = 0;
+    // Records an export left out, because the import would not read them back as they are or
+    // the code page cannot hold them (the user has been told, with the first few keys).
+    long long LeftOut = 0;
     // Imported rows whose store failed (the user has been told); the others stay stored.
     int Unstored = 0;
 

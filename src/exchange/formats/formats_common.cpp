@@ -31,6 +31,35 @@ int CountRows(ExchangeHost& host, const QString& source)
     return count;
 }
 
+void WriteImportedRow(platform::dao::Recordset& rs, const RowWrite& write, ExchangeHost& host)
+{
+    auto& workspace = platform::dao::Workspace::Default();
+    const int losses = workspace.Losses();
+    try {
+        if (write.add) {
+            rs.AddNew();
+        } else {
+            rs.MoveFirst();
+            rs.Edit();
+        }
+        for (const auto& [column, value] : write.values)
+            rs.SetValue(column, value);
+        rs.Update();
+    } catch (const platform::Error&) {
+        if (workspace.Losses() == losses || !workspace.InTransaction())
+            throw;
+        platform::resume([&] { rs.CancelUpdate(); });
+        platform::dao::LostWrite lost;
+        lost.kind = write.add ? platform::dao::LostWrite::Inserted : platform::dao::LostWrite::Updated;
+        lost.path = WorkDatabase(host).Name();
+        lost.table = write.table;
+        if (!write.add)
+            lost.row = write.keys;
+        lost.written = write.values;
+        workspace.KeepLostWrite(std::move(lost));
+    }
+}
+
 QString Text(const QString& key)
 {
     return core::GetText(key, OptionsFormKey);

@@ -7,6 +7,7 @@
 #include "exchange/formats/formats.h"
 
 #include "core/globals.h"
+#include "platform/dao/dao.h"
 #include "platform/error.h"
 #include "platform/sys/textfile.h"
 
@@ -39,6 +40,21 @@ core::RecordsetPtr Open(ExchangeHost& host, const QString& source);
 // MoveLast and the row count: the full count of the query's rows.
 int CountRows(ExchangeHost& host, const QString& source);
 
+// One row an import writes: a new row of `table` with the columns `values` (its keys among
+// them, in the order they are set), or `values` set in the recordset's first row; `keys` name
+// the row.
+struct RowWrite {
+    QString table;
+    bool add = false;
+    platform::dao::LostWrite::Values keys;
+    platform::dao::LostWrite::Values values;
+};
+// Writes the row through `rs`. A write that fails because the engine ended the open
+// transaction's part with it (a full disk, an I/O error) is kept with the rows the engine rolled
+// back: they come back marked in the main window, and the next Save writes them. Such a row
+// counts as written; any other failure throws.
+void WriteImportedRow(platform::dao::Recordset& rs, const RowWrite& write, ExchangeHost& host);
+
 // An interface text of the dialog's form key.
 QString Text(const QString& key);
 // A number as the system prints it: a leading blank for the sign of a non-negative one.
@@ -60,6 +76,8 @@ class OutputFile {
 public:
     explicit OutputFile(const QString& path);
     void Write(const QString& line) { file_.Write(line); }
+    // Whether the code page holds every character of the text.
+    bool Holds(const QString& text) const { return file_.Holds(text); }
     // Renames the finished file over the target; returns the characters written as "?".
     long long Close();
 

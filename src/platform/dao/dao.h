@@ -257,6 +257,11 @@ public:
     // Rollback discards it with the rest.
     bool HasLostWrites() const { return !lost_.empty(); }
     std::vector<LostWrite> TakeLostWrites();
+    // A row write of the caller's that failed because the engine ended a part with it (Losses()
+    // went up during the write): kept with the writes that part lost, so that it comes back the
+    // same way. For an Updated write `row` needs only the row's keys. Nothing without an open
+    // transaction.
+    void KeepLostWrite(LostWrite write);
     // How often the engine has rolled a part back by itself so far (never reset).
     int Losses() const { return losses_; }
     // Rolls every part back as the engine would have: what they wrote is kept as lost writes,

@@ -235,6 +235,12 @@ std::vector<LostWrite> Workspace::TakeLostWrites()
     return lost;
 }
 
+void Workspace::KeepLostWrite(LostWrite write)
+{
+    if (inTransaction_)
+        lost_.push_back(std::move(write));
+}
+
 void Workspace::RollbackKeepingWrites()
 {
     RollbackParts(open_, [](Connection& c) {

@@ -208,7 +208,11 @@ struct TextFile::Impl {
     std::unique_ptr<Converter> converter; // code page <-> UTF-32, unused for UTF-8
     bool open = false;
     QString lineEnd;
-    bool lfEndsLines = false; // input: no line ends in CR LF, so a LF alone ends a line
+    // Input: from this byte of the file on a LF alone ends a line too, which is after the last
+    // CR LF (or from the start in a file without any): an editor that ends lines with LF alone
+    // saved the file, or the part after a head that was written with CR LF.
+    qint64 lfFrom = 0;
+    qint64 bufferStart = 0; // the byte of the file the buffer begins with
     long long unmappable = 0;
     long long undecodable = 0; // lines read that held a sequence the code page does not know
 
@@ -227,6 +231,7 @@ struct TextFile::Impl {
         pos = 0;
         if (exhausted)
             return false;
+        bufferStart = file.pos();
         buffer.resize(bufferSize);
         const qint64 n = file.read(buffer.data(), bufferSize);
         if (n < 0)
@@ -235,6 +240,34 @@ struct TextFile::Impl {
         if (n == 0)
             exhausted = true;
         return n > 0;
+    }
+
+    // The byte after the file's last CR LF, or 0 when it has none; the file is read from its
+    // start again afterwards.
+    qint64 afterLastCrLf()
+    {
+        qint64 after = 0;
+        qint64 offset = 0;
+        bool crAtEnd = false;
+        QByteArray chunk(bufferSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = file.read(chunk.data(), bufferSize);
+            if (n < 0)
+                throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+            if (n == 0)
+                break;
+            const QByteArrayView bytes(chunk.constData(), n);
+            if (crAtEnd && bytes.front() == '\n')
+                after = offset + 1;
+            const qsizetype last = bytes.lastIndexOf("\r\n");
+            if (last >= 0)
+                after = offset + last + 2;
+            crAtEnd = bytes.back() == '\r';
+            offset += n;
+        }
+        if (!file.seek(0))
+            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        return after;
     }
 
     QString decode(const QByteArray& bytes)
@@ -346,25 +379,7 @@ TextFile::TextFile(const QString& path, Mode mode) : impl_(std::make_unique<Impl
         if (!f.file.open(QIODevice::ReadOnly))
             throw Error(err::FileNotFound, QStringLiteral("The file \"%1\" cannot be opened for reading: %2").arg(path, f.file.errorString()));
         // A file saved by an editor that ends its lines with LF alone would otherwise be one line.
-        bool crLf = false;
-        bool crAtEnd = false;
-        QByteArray chunk(bufferSize, Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = f.file.read(chunk.data(), bufferSize);
-            if (n < 0)
-                throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, f.file.errorString()));
-            if (n == 0)
-                break;
-            const QByteArrayView bytes(chunk.constData(), n);
-            if ((crAtEnd && bytes.front() == '\n') || bytes.contains("\r\n")) {
-                crLf = true;
-                break;
-            }
-            crAtEnd = bytes.back() == '\r';
-        }
-        if (!f.file.seek(0))
-            throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, f.file.errorString()));
-        f.lfEndsLines = !crLf;
+        f.lfFrom = f.afterLastCrLf();
     } else if (mode == Replace) {
         if (QFileInfo(path).isDir())
             throw Error(err::PathFileAccess, QStringLiteral("The file \"%1\" cannot be opened for writing: it is a folder.").arg(path));
@@ -411,8 +426,8 @@ QString TextFile::ReadLine()
     QByteArray line;
     for (;;) {
         const qsizetype cr = f.buffer.indexOf('\r', f.pos);
-        if (f.lfEndsLines) {
-            const qsizetype lf = f.buffer.indexOf('\n', f.pos);
+        {
+            const qsizetype lf = f.buffer.indexOf('\n', std::max(f.pos, qsizetype(f.lfFrom - f.bufferStart)));
             if (lf >= 0 && (cr < 0 || lf < cr)) {
                 line.append(f.buffer.constData() + f.pos, lf - f.pos);
                 f.pos = lf + 1;
@@ -474,6 +489,16 @@ void TextFile::Close()
 QString TextFile::LineEnd() const
 {
     return impl_->lineEnd;
+}
+
+bool TextFile::Holds(const QString& text) const
+{
+    const Impl& f = *impl_;
+    if (f.utf8 || !f.converter || f.mode == Input)
+        return text.isValidUtf16();
+    long long unmappable = 0;
+    f.encode(text, unmappable);
+    return unmappable == 0 && text.isValidUtf16();
 }
 
 long long TextFile::Unmappable() const

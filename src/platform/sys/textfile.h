@@ -25,13 +25,16 @@ public:
     // the last of them (the destructor closes silently).
     void Write(const QString& text, bool newline = true);
     // Reads one line: it ends at CR LF or at a CR alone; a lone LF belongs to the line, except
-    // in a file in which no line ends in CR LF (saved by an editor that ends lines with LF
-    // alone): there a LF ends a line too. Throws at the end of the file. A byte sequence the
+    // after the file's last CR LF (in a file saved by an editor that ends lines with LF alone,
+    // or in the part of it such an editor wrote after a head of CR LF lines): there a LF ends
+    // a line too. Throws at the end of the file. A byte sequence the
     // code page does not know reads as U+FFFD.
     QString ReadLine();
     // How the line ReadLine() returned last ended: "\r\n", "\r", "\n" (in a file without CR LF),
     // or empty at the end of the file.
     QString LineEnd() const;
+    // Whether the file's code page holds every character of the text (nothing would be "?").
+    bool Holds(const QString& text) const;
     // The characters written as "?" so far, because the code page cannot hold them.
     long long Unmappable() const;
     // The lines read so far that held a byte sequence the code page does not know.

@@ -91,7 +91,7 @@ TEST_F(TextFiles, WrittenLinesEndWithCrLfAndReadBack)
     EXPECT_EQ(readAll(), QStringList({"first", "", "second", "no end"}));
 }
 
-TEST_F(TextFiles, LinesEndAtCrLfOrALoneCrOrInAFileWithoutCrLfAtALf)
+TEST_F(TextFiles, LinesEndAtCrLfOrALoneCrOrAfterTheLastCrLfAtALf)
 {
     struct Case {
         const char* name;
@@ -105,9 +105,10 @@ TEST_F(TextFiles, LinesEndAtCrLfOrALoneCrOrInAFileWithoutCrLfAtALf)
         {"only a lf: no crlf, so it ends the line", "\n", {""}},
         {"lf lines", "a\nb\n", {"a", "b"}},
         {"lf lines, a lone cr and no last end", "a\rb\n\nc", {"a", "b", "", "c"}},
-        {"one crlf keeps every lone lf in its line", "a\nb\r\nc\n", {"a\nb", "c\n"}},
-        {"a crlf across the read buffer counts", QByteArray(64 * 1024 - 1, 'x') + "\r\na\nb",
-         {QString(64 * 1024 - 1, u'x'), "a\nb"}},
+        {"a crlf keeps every lone lf before it in its line", "a\nb\r\nc\r\n", {"a\nb", "c"}},
+        {"after the last crlf a lf ends the line", "a\nb\r\nc\nd\n", {"a\nb", "c", "d"}},
+        {"a crlf across the read buffer counts", "a\n" + QByteArray(64 * 1024 - 3, 'x') + "\r\nc",
+         {"a\n" + QString(64 * 1024 - 3, u'x'), "c"}},
         {"lone cr ends the line", "a\rb\r", {"a", "b"}},
         {"cr then crlf", "a\r\r\nb", {"a", "", "b"}},
         {"lf cr is lf then an end", "a\n\rb\r\n", {"a\n", "b"}},
