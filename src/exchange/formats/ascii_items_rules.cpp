@@ -2,6 +2,8 @@
 
 #include "exchange/formats/formats_common.h"
 
+#include <optional>
+
 namespace exchange::detail {
 
 namespace {
@@ -253,9 +255,39 @@ struct Check {
 
 } // namespace
 
-bool ReadsBack(const ItemsRecord& record, const QStringList& written)
+namespace {
+
+// A form name or screen text of one line under its marker, the export's common case, decided
+// without running the reader: the lines are its marker, the value and the empty line, so the
+// reader would take the marker's key and the value, "~" meaning empty. Nothing when the record
+// is of another shape; the reader decides those.
+std::optional<bool> OneLineReadsBack(const ItemsRecord& record, const QStringList& written)
+{
+    if (record.kind == ItemsRecord::Info || written.size() != 3 || !written[2].isEmpty() || !record.info.isEmpty())
+        return std::nullopt;
+    const QString& marker = written[0];
+    const QString& value = written[1];
+    const bool formName = record.kind == ItemsRecord::FormName;
+    if (!Begins(marker, formName ? "~~(" : "~~~") || marker.contains(u'\r') || value.contains(u'\r') ||
+        IsRecordLine(value) || OnlyBlanks(value))
+        return std::nullopt;
+    const QStringView key = QStringView(marker).mid(3);
+    const bool keySame = formName ? key == record.form && record.reference.isEmpty() : key == record.reference;
+    return keySame && (OnlyTilde(value) ? record.text.isEmpty() : value == record.text);
+}
+
+} // namespace
+
+bool ReadsBackByReading(const ItemsRecord& record, const QStringList& written)
 {
     return Check::Run(&record, record.kind == ItemsRecord::ScreenText ? &record.form : nullptr, written);
+}
+
+bool ReadsBack(const ItemsRecord& record, const QStringList& written)
+{
+    if (const std::optional<bool> known = OneLineReadsBack(record, written))
+        return *known;
+    return ReadsBackByReading(record, written);
 }
 
 bool GroupHeadReadsBack(const QString& form, const QStringList& written)

@@ -89,6 +89,9 @@ private:
 // hold line breaks of its text), is read back by the rules exactly as it is; a screen text as
 // it stands after the group head of its form.
 bool ReadsBack(const ItemsRecord& record, const QStringList& written);
+// The same answer, always by running the reader over the lines (ReadsBack decides a record of
+// one line under its marker at once).
+bool ReadsBackByReading(const ItemsRecord& record, const QStringList& written);
 // Whether the lines `written` read back as the group head of `form`, and nothing else.
 bool GroupHeadReadsBack(const QString& form, const QStringList& written);
 
