@@ -34,25 +34,9 @@ void Store::Stored(int& count)
     host_.DataChanged();
 }
 
-template <class F>
-void Store::Write(F&& store)
-{
-    if (locked_) {
-        ++unstored_;
-        return;
-    }
-    try {
-        store();
-    } catch (const platform::Error& e) {
-        ++unstored_;
-        failure_ = e.Description();
-        locked_ = e.Number() == platform::dao::errLocked;
-    }
-}
-
 void Store::StoreText(const QString& table, const QString& query, int& count, const Values& keys, const QString& text)
 {
-    Write([&] {
+    unwritten_.Attempt([&] {
         auto rs = Open(host_, query);
         const bool exists = !rs->Bof();
         RowWrite write{table, false, keys, {{language_, text}}};
@@ -98,7 +82,7 @@ void Store::ScreenText(const QString& form, const QString& reference, const QStr
 void Store::Info(const QString& reference, const QString& title, const QString& info)
 {
     const QString infoColumn = language_ + QStringLiteral("Info");
-    Write([&] {
+    unwritten_.Attempt([&] {
         auto rs = Open(host_, QStringLiteral("select * from InfoTable where Reference = ") + QuoteText(reference));
         const bool exists = !rs->Bof();
         RowWrite write{QStringLiteral("InfoTable"), false, {{QStringLiteral("Reference"), reference}}, {}};

@@ -6,6 +6,7 @@
 
 #include "exchange/formats/exchange_choice.h"
 #include "exchange/formats/exchange_host.h"
+#include "exchange/formats/unwritten.h"
 
 #include "platform/dao/dao.h"
 
@@ -27,8 +28,8 @@ public:
     void ScreenText(const QString& form, const QString& reference, const QString& text);
     void Info(const QString& reference, const QString& title, const QString& info);
 
-    int Unstored() const { return unstored_; }
-    const QString& LastFailure() const { return failure_; }
+    int Unstored() const { return unwritten_.rows; }
+    const QString& LastFailure() const { return unwritten_.message; }
 
 private:
     enum WayOfStoring { Nothing, Fill, Overwrite, Add };
@@ -40,18 +41,12 @@ private:
     // A form name or a screen text: `keys` are the key columns of the row.
     void StoreText(const QString& table, const QString& query, int& count, const Values& keys, const QString& text);
 
-    // One store; a failure is counted. Once another process holds the database locked, the
-    // rest are not tried: each would wait out the busy timeout in vain.
-    template <class F>
-    void Write(F&& store);
 
     const QString& language_;
     const ExchangeChoice& choice_;
     Counts& counts_;
     ExchangeHost& host_;
-    int unstored_ = 0;
-    QString failure_;
-    bool locked_ = false;
+    Unwritten unwritten_;
 };
 
 } // namespace exchange::detail

@@ -14,6 +14,7 @@
 #include "exchange/formats/exchange_choice.h"
 #include "exchange/formats/exchange_host.h"
 #include "exchange/formats/progress.h"
+#include "exchange/formats/unwritten.h"
 
 #include <QString>
 
@@ -62,14 +63,6 @@ public:
     virtual void EnableImport(bool enabled) = 0;
 };
 
-// The rows a write step could not write, reported once after the writing. Once the work
-// database turns out to be locked by another process the remaining rows are not tried: each
-// would wait out the busy timeout in vain.
-struct Unwritten {
-    int rows = 0;
-    QString message; // the last failure's description
-    bool locked = false;
-};
 
 // Step false: the preview (fills the three tables and shows the counts). Step true: the write
 // step (writes the tables the preview filled; the tables are only read).

@@ -33,29 +33,25 @@ struct Writer {
 
 // A row is written whole or not at all: a row whose writing failed part-way would otherwise
 // leave, for instance, a new screen text without its text.
-bool WriteRow(const Writer& writer, const QString& language, const ImportTable& table, int i, Unwritten& unwritten,
+void WriteRow(const Writer& writer, const QString& language, const ImportTable& table, int i, Unwritten& unwritten,
               ExchangeHost& host)
 {
-    if (unwritten.locked)
-        return false;
-    bool written = false;
     core::RecordsetPtr recordset;
-    try {
-        recordset = detail::Open(host, writer.query(table, i, language));
-        const bool add = recordset->Bof();
-        const detail::RowWrite write{writer.table, add, writer.keys(table, i),
-                                     add ? writer.add(table, i, language) : writer.edit(table, i, language)};
-        detail::WriteImportedRow(*recordset, write, host);
-        written = true;
-    } catch (const platform::Error& e) {
-        unwritten.message = e.Description();
-        unwritten.locked = e.Number() == platform::dao::errLocked;
-        if (recordset)
-            platform::resume([&] { recordset->CancelUpdate(); });
-    }
+    unwritten.Attempt([&] {
+        try {
+            recordset = detail::Open(host, writer.query(table, i, language));
+            const bool add = recordset->Bof();
+            const detail::RowWrite write{writer.table, add, writer.keys(table, i),
+                                         add ? writer.add(table, i, language) : writer.edit(table, i, language)};
+            detail::WriteImportedRow(*recordset, write, host);
+        } catch (const platform::Error&) {
+            if (recordset)
+                platform::resume([&] { recordset->CancelUpdate(); });
+            throw;
+        }
+    });
     if (recordset)
         platform::resume([&] { recordset->Close(); });
-    return written;
 }
 
 void Write(const Writer& writer, const QString& language, const ImportTable& table, Progress& progress,
@@ -68,8 +64,7 @@ void Write(const Writer& writer, const QString& language, const ImportTable& tab
     progress.SetMax(0, n);
     progress.ShowProgress(0);
     for (int i = 1; i <= n; ++i) {
-        if (!WriteRow(writer, language, table, i, unwritten, host))
-            ++unwritten.rows;
+        WriteRow(writer, language, table, i, unwritten, host);
         progress.SetValue(0, i);
         progress.SetLabel(0, writeText + QString::number(i) + ofText + total);
     }
