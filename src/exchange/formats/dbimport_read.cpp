@@ -67,6 +67,11 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
     std::unique_ptr<platform::dao::Recordset> rs;
     bool readingWork = false; // a failure then is the work database's, not the source's
     try {
+        // The preview writes nothing, so each file is read in one read transaction from the
+        // first read to the last: every row's look-up still queries the work database, as it
+        // stands at the preview's start, without locking and checking the file once a row.
+        platform::dao::ReadTransaction sourceRead(*source);
+        platform::dao::ReadTransaction workRead(detail::WorkDatabase(host));
         // A language the work database lacks: its texts there count as empty, so every source
         // row is absent or has an empty destination text.
         const bool workHas = HasColumn(host, kind.table, language) &&

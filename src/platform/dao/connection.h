@@ -211,6 +211,11 @@ struct Connection {
     // Rolls back what is pending and closes the file.
     void Close();
 
+    // ReadTransaction: the first guard begins the engine's read transaction unless one is open
+    // (the write part, or an outer guard); the last one ends the read transaction it began.
+    void BeginRead();
+    void EndRead();
+
 private:
     friend class Statement;
     // A prepared statement for the text, from the cache when one is free. Release hands it
@@ -233,6 +238,10 @@ private:
     QHash<QString, std::shared_ptr<Shape>> shapes_;
     std::vector<detail::LiveSet*> sets_;
     bool selfCommit_ = false;
+    int readGuards_ = 0;
+    bool readBegun_ = false; // the read transaction the guards began stands
+    // Ends that read transaction (it wrote nothing); a write begins its own after it.
+    void EndReadTransaction();
 
     struct Logged {
         sqlite3_int64 rowid;
