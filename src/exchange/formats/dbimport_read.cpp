@@ -10,6 +10,7 @@
 #include "platform/error.h"
 
 #include <functional>
+#include <initializer_list>
 
 namespace exchange {
 
@@ -35,6 +36,20 @@ struct Kind {
     // Stores a selected row as row `c` of the table.
     std::function<void(ImportTable&, int c, const SourceRow&)> store;
 };
+
+// A work query a row, 100,000 of them in a large preview: its pieces joined into one string
+// made at once.
+QString Joined(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (QStringView piece : pieces)
+        size += piece.size();
+    QString text;
+    text.reserve(size);
+    for (QStringView piece : pieces)
+        text.append(piece);
+    return text;
+}
 
 bool HasColumn(ExchangeHost& host, const QString& table, const QString& column)
 {
@@ -162,9 +177,9 @@ const Kind& ItemKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString& language, bool withLanguage) {
-            return "select Forms,Reference,English" + (withLanguage ? "," + language : QString()) +
-                   " from ItemTable where Forms = " + QuoteText(row.form) + " and Reference = " +
-                   QuoteText(row.reference) + " order by Reference";
+            return Joined({u"select Forms,Reference,English", withLanguage ? QStringView(u",") : QStringView(),
+                           withLanguage ? QStringView(language) : QStringView(), u" from ItemTable where Forms = ",
+                           QuoteText(row.form), u" and Reference = ", QuoteText(row.reference), u" order by Reference"});
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.reference;
@@ -188,7 +203,7 @@ const Kind& FormKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {
-            return "select * from FormTable where Forms = " + QuoteText(row.form) + " order by Forms";
+            return Joined({u"select * from FormTable where Forms = ", QuoteText(row.form), u" order by Forms"});
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.form;
@@ -212,7 +227,7 @@ const Kind& InfoKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {
-            return "select * from InfoTable where Reference = " + QuoteText(row.reference) + " order by Reference";
+            return Joined({u"select * from InfoTable where Reference = ", QuoteText(row.reference), u" order by Reference"});
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.reference;

@@ -572,13 +572,25 @@ void Connection::BeginRead()
         Exec("BEGIN DEFERRED", QStringLiteral("Cannot read \"%1\"").arg(path));
         readBegun_ = true;
     }
+    if (readGuards_ == 0 && db)
+        SetCacheSize(kLongReadCacheKiB);
     ++readGuards_;
 }
 
 void Connection::EndRead()
 {
-    if (readGuards_ > 0 && --readGuards_ == 0)
+    if (readGuards_ > 0 && --readGuards_ == 0) {
         EndReadTransaction();
+        // The pages kept for the run go back (the open part's changed pages stay).
+        if (db)
+            SetCacheSize(kCacheKiB);
+    }
+}
+
+void Connection::SetCacheSize(int kibibytes)
+{
+    const QByteArray sql = "PRAGMA cache_size=-" + QByteArray::number(kibibytes);
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
 void Connection::EndReadTransaction()

@@ -238,6 +238,12 @@ private:
     QHash<QString, std::shared_ptr<Shape>> shapes_;
     std::vector<detail::LiveSet*> sets_;
     bool selfCommit_ = false;
+    // The page cache: the engine's default, and while a long run of reads lasts (so that the
+    // pages of a file read over and over, as a look-up per row does, are read from the file
+    // once and not again at every look-up).
+    static constexpr int kCacheKiB = 2000;
+    static constexpr int kLongReadCacheKiB = 64 * 1024;
+    void SetCacheSize(int kibibytes);
     int readGuards_ = 0;
     bool readBegun_ = false; // the read transaction the guards began stands
     // Ends that read transaction (it wrote nothing); a write begins its own after it.
