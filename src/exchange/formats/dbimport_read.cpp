@@ -101,7 +101,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
             progress.SetMax(1, n);
             progress.ShowProgress(-1);
             shown = true;
-            const QString total = QString::number(n);
+            const QString ofTotal = ofText + QString::number(n);
             int read = 0;
             SourceRow row;
             while (!rs->Eof()) {
@@ -130,13 +130,13 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
                         ++c;
                         kind.store(table, c, row);
                         progress.SetValue(1, c);
-                        progress.SetLabel(1, foundText + QString::number(c) + ofText + total);
+                        progress.SetLabel(1, detail::ProgressText(foundText, c, ofTotal));
                     }
                 }
                 rs->MoveNext();
                 ++read;
                 progress.SetValue(0, read);
-                progress.SetLabel(0, readText + QString::number(read) + ofText + total);
+                progress.SetLabel(0, detail::ProgressText(readText, read, ofTotal));
             }
         }
         rs->Close();
