@@ -5,11 +5,9 @@
 // 50,000 present with an empty text (edited).
 //   Preview: ImportDb's preview of the screen texts (the source walked once after a count,
 //            one work query per row, the selected rows collected).
-//            Raw: the same walk of the source and the same look-up per row, rows collected;
-//            each look-up is a read transaction of its own, as the engine's are while the
-//            work holds nothing unsaved (it takes no lock until its first write, so that other
-//            copies can save meanwhile). Beside it the raw walk with all look-ups in one read
-//            transaction shows what locking and checking the file per look-up costs.
+//            Raw: the same walk of the source and the same look-up per row, rows collected,
+//            each file read in one read transaction from its first read to its last: the
+//            cheapest sound way, since the preview writes nothing.
 //   Write:   ImportDb's write step (AddLanguage's commit and reopening, then one query and
 //            one insert or update per row, left in the open transaction; rolled back after).
 //            Raw: one transaction with the same look-up and insert or update per row, rolled
@@ -139,8 +137,9 @@ struct Selected {
     QByteArray reference, form, text;
 };
 
-// The raw preview: the source walked in the same order, the same look-up per row.
-double RawPreview(std::vector<Selected>& selected, bool oneReadTransaction)
+// The raw preview: the source walked in the same order, the same look-up per row, one read
+// transaction on each file.
+double RawPreview(std::vector<Selected>& selected)
 {
     const auto start = Clock::now();
     sqlite3* source = bench::OpenRawDatabase(Data().source, false, true);
@@ -159,8 +158,8 @@ double RawPreview(std::vector<Selected>& selected, bool oneReadTransaction)
                              -1, &find, nullptr),
           SQLITE_OK, "prepare the look-up");
     selected.clear();
-    if (oneReadTransaction)
-        Check(work, sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "begin");
+    Check(source, sqlite3_exec(source, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "begin on the source");
+    Check(work, sqlite3_exec(work, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, "begin on the work");
     int rc;
     while ((rc = sqlite3_step(walk)) == SQLITE_ROW) {
         const auto text = [&](int c) {
@@ -189,8 +188,8 @@ double RawPreview(std::vector<Selected>& selected, bool oneReadTransaction)
     Check(source, rc, SQLITE_DONE, "walk the source");
     sqlite3_finalize(walk);
     sqlite3_finalize(find);
-    if (oneReadTransaction)
-        Check(work, sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "commit");
+    Check(work, sqlite3_exec(work, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "end the work's read");
+    Check(source, sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, "end the source's read");
     Check(work, sqlite3_close(work), SQLITE_OK, "close the work");
     Check(source, sqlite3_close(source), SQLITE_OK, "close the source");
     return Seconds(start);
@@ -262,18 +261,16 @@ void Preview(benchmark::State& state)
     bool rawFirst = true;
     for (auto _ : state) {
         double r = 0, ours = 0;
-        Turns(rawFirst, r, ours, [&] { return RawPreview(raw, false); },
+        Turns(rawFirst, r, ours, [&] { return RawPreview(raw); },
               [&] {
                   const auto start = Clock::now();
                   exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog, exchangeHost);
                   return Seconds(start);
               });
-        const double oneTransaction = RawPreview(raw, true);
         state.SetIterationTime(ours);
         if (FoundItems(*dialog) != 100000 || raw.size() != 100000)
             state.SkipWithError("the preview did not select every row");
         run.Add(ours, r);
-        run.AddPart("one read transaction", oneTransaction);
     }
     dialog->Unload();
 }
@@ -284,7 +281,7 @@ void Write(benchmark::State& state)
     Setup& s = Data();
     auto dialog = OpenDialog();
     std::vector<Selected> raw;
-    RawPreview(raw, true);
+    RawPreview(raw);
     exchange::ImportDb(false, s.items, s.forms, s.infos, Choice(), *dialog, *dialog, exchangeHost);
     auto& workspace = platform::dao::Workspace::Default();
     bool rawFirst = true;
@@ -400,9 +397,6 @@ int main(int argc, char** argv)
             continue;
         std::printf("  %-8s ours %8.1f ms  raw %8.1f ms  ratio %.2f  (target <= 3: %s)\n", name, r->OursMs(), r->RawMs(),
                     r->Ratio(), r->Ratio() <= 3.0 ? "met" : "MISSED");
-        if (const double one = r->PartMs("one read transaction"); one > 0)
-            std::printf("           raw with one read transaction for all look-ups %8.1f ms: ours against it %.2f\n", one,
-                        r->OursMs() / one);
     }
     for (const auto& [dialogName, benchName] : {std::pair{"DialogPreview", "Preview"}, std::pair{"DialogWrite", "Write"}}) {
         const bench::Ratios::Sums* through = ratios.Find(dialogName);
@@ -423,5 +417,6 @@ int main(int argc, char** argv)
     if (ws.InTransaction())
         ws.Rollback();
     core::ResetGlobals();
+    Data().dir.remove(); // the setup is never destroyed: its files (50 MB) go here
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace dbimporttest {
 namespace {
 
@@ -310,6 +312,41 @@ TEST_F(DbPreview, ReadsTheWorkDatabaseWithoutChangingEitherDatabase)
     EXPECT_EQ(Hash(source.Path()), sourceBefore);
     EXPECT_EQ(Hash(work.Path()), workBefore);
     EXPECT_TRUE(platform::dao::Workspace::Default().InTransaction());
+}
+
+// The preview compares every row with the work database as it stood when the preview began:
+// another program that changes a row meanwhile cannot commit until the preview has read the
+// last row, and commits at once afterwards.
+TEST_F(DbPreview, ComparesWithTheWorkDatabaseAsItStoodAtTheStart)
+{
+    source.AddItem("Main", "a", {{"German", "A"}});
+    source.AddItem("Main", "b", {{"German", "B"}});
+    work.AddItem("Main", "a", {{"German", "A"}});
+    work.AddItem("Main", "b", {{"German", "B"}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(work.Path()).constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);
+    const char* change = "UPDATE ItemTable SET German = 'Zwei' WHERE Reference = 'b'";
+    // After the first row has been read, while the preview goes on.
+    struct ChangingProgress : RecordingProgress {
+        std::function<void()> afterFirstRow;
+        void SetLabel(int bar, const QString& caption) override
+        {
+            RecordingProgress::SetLabel(bar, caption);
+            if (bar == 0 && caption == QLatin1String("Read: 1 of 2"))
+                afterFirstRow();
+        }
+    } changing;
+    int during = SQLITE_OK;
+    changing.afterFirstRow = [&] { during = sqlite3_exec(other, change, nullptr, nullptr, nullptr); };
+    auto choice = Choice(3);
+    choice.Kinds = {true, false, false};
+    exchange::ImportDb(false, items, forms, infos, choice, changing, results, exchangeHost);
+    EXPECT_EQ(during, SQLITE_BUSY);
+    EXPECT_EQ(results.counts, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(sqlite3_exec(other, change, nullptr, nullptr, nullptr), SQLITE_OK) << "the preview let go of the file";
+    sqlite3_close(other);
+    EXPECT_EQ(work.Value("select German from ItemTable where Reference = 'b'").toString(), "Zwei");
 }
 
 TEST(ImportTable, IndexesFromOneAndCountsThePlaceholderRowAsZero)

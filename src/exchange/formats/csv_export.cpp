@@ -27,23 +27,27 @@ bool NeedsQuotes(Format format, const QString& cell)
 }
 
 // A cell and the separator after it. Inner double quotes stay as they are.
-QString Cell(Format format, const QString& cell, bool last)
+// Appends one cell to its line: written straight into the line, a line a row.
+void AppendCell(QString& line, Format format, const QString& cell, bool last)
 {
     const bool quoted = NeedsQuotes(format, cell);
-    QString out = quoted ? u'"' + cell + u'"' : cell;
+    if (quoted)
+        line += u'"';
+    line += cell;
+    if (quoted)
+        line += u'"';
     switch (format) {
     case Format::Text:
-        out += quoted ? QStringLiteral("; ") : QStringLiteral(";");
+        line += quoted ? QStringLiteral("; ") : QStringLiteral(";");
         break;
     case Format::Form:
         if (!last)
-            out += QStringLiteral(" ;");
+            line += QStringLiteral(" ;");
         break;
     case Format::Info:
-        out += u';';
+        line += u';';
         break;
     }
-    return out;
 }
 
 QString Row(Format format, const QStringList& cells)
@@ -54,7 +58,7 @@ QString Row(Format format, const QStringList& cells)
         size += cell.size() + 4;
     line.reserve(size);
     for (qsizetype i = 0; i < cells.size(); ++i)
-        line += Cell(format, cells[i], i + 1 == cells.size());
+        AppendCell(line, format, cells[i], i + 1 == cells.size());
     return line;
 }
 
@@ -100,14 +104,14 @@ public:
     {
         ++readCount_;
         progress_.SetValue(0, BarValue(readCount_, total_));
-        progress_.SetLabel(0, read_ + QString::number(readCount_) + ofTotal_);
+        progress_.SetLabel(0, ProgressText(read_, readCount_, ofTotal_));
     }
 
     void Found(QStringList cells)
     {
         ++foundCount_;
         progress_.SetValue(1, BarValue(foundCount_, total_));
-        progress_.SetLabel(1, found_ + QString::number(foundCount_) + ofTotal_);
+        progress_.SetLabel(1, ProgressText(found_, foundCount_, ofTotal_));
         table_.push_back(std::move(cells));
     }
 

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 
 #include <functional>
+#include <initializer_list>
 
 namespace exchange {
 
@@ -35,6 +36,20 @@ struct Kind {
     // Stores a selected row as row `c` of the table.
     std::function<void(ImportTable&, int c, const SourceRow&)> store;
 };
+
+// A work query a row, 100,000 of them in a large preview: its pieces joined into one string
+// made at once.
+QString Joined(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (QStringView piece : pieces)
+        size += piece.size();
+    QString text;
+    text.reserve(size);
+    for (QStringView piece : pieces)
+        text.append(piece);
+    return text;
+}
 
 bool HasColumn(ExchangeHost& host, const QString& table, const QString& column)
 {
@@ -67,6 +82,11 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
     std::unique_ptr<platform::dao::Recordset> rs;
     bool readingWork = false; // a failure then is the work database's, not the source's
     try {
+        // The preview writes nothing, so each file is read in one read transaction from the
+        // first read to the last: every row's look-up still queries the work database, as it
+        // stands at the preview's start, without locking and checking the file once a row.
+        platform::dao::ReadTransaction sourceRead(*source);
+        platform::dao::ReadTransaction workRead(detail::WorkDatabase(host));
         // A language the work database lacks: its texts there count as empty, so every source
         // row is absent or has an empty destination text.
         const bool workHas = HasColumn(host, kind.table, language) &&
@@ -81,7 +101,7 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
             progress.SetMax(1, n);
             progress.ShowProgress(-1);
             shown = true;
-            const QString total = QString::number(n);
+            const QString ofTotal = ofText + QString::number(n);
             int read = 0;
             SourceRow row;
             while (!rs->Eof()) {
@@ -110,13 +130,13 @@ void Read(const Kind& kind, const QString& language, ImportTable& table, const E
                         ++c;
                         kind.store(table, c, row);
                         progress.SetValue(1, c);
-                        progress.SetLabel(1, foundText + QString::number(c) + ofText + total);
+                        progress.SetLabel(1, detail::ProgressText(foundText, c, ofTotal));
                     }
                 }
                 rs->MoveNext();
                 ++read;
                 progress.SetValue(0, read);
-                progress.SetLabel(0, readText + QString::number(read) + ofText + total);
+                progress.SetLabel(0, detail::ProgressText(readText, read, ofTotal));
             }
         }
         rs->Close();
@@ -157,9 +177,9 @@ const Kind& ItemKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString& language, bool withLanguage) {
-            return "select Forms,Reference,English" + (withLanguage ? "," + language : QString()) +
-                   " from ItemTable where Forms = " + QuoteText(row.form) + " and Reference = " +
-                   QuoteText(row.reference) + " order by Reference";
+            return Joined({u"select Forms,Reference,English", withLanguage ? QStringView(u",") : QStringView(),
+                           withLanguage ? QStringView(language) : QStringView(), u" from ItemTable where Forms = ",
+                           QuoteText(row.form), u" and Reference = ", QuoteText(row.reference), u" order by Reference"});
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.reference;
@@ -183,7 +203,7 @@ const Kind& FormKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {
-            return "select * from FormTable where Forms = " + QuoteText(row.form) + " order by Forms";
+            return Joined({u"select * from FormTable where Forms = ", QuoteText(row.form), u" order by Forms"});
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.form;
@@ -207,7 +227,7 @@ const Kind& InfoKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {
-            return "select * from InfoTable where Reference = " + QuoteText(row.reference) + " order by Reference";
+            return Joined({u"select * from InfoTable where Reference = ", QuoteText(row.reference), u" order by Reference"});
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.reference;

@@ -4,6 +4,8 @@
 #include "core/itemdb.h"
 #include "platform/dao/dao.h"
 
+#include <cstdio>
+
 namespace exchange::detail {
 
 platform::dao::Database& WorkDatabase(ExchangeHost& host)
@@ -68,6 +70,16 @@ QString Text(const QString& key)
 QString NumberText(long long value)
 {
     return value >= 0 ? QStringLiteral(" ") + QString::number(value) : QString::number(value);
+}
+
+QString ProgressText(const QString& head, long long value, const QString& tail)
+{
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", value);
+    QString text;
+    text.reserve(head.size() + length + tail.size());
+    text.append(head).append(QLatin1String(digits, length)).append(tail);
+    return text;
 }
 
 std::int64_t BarValue(std::int64_t value, std::int64_t max)

@@ -59,6 +59,9 @@ void WriteImportedRow(platform::dao::Recordset& rs, const RowWrite& write, Excha
 QString Text(const QString& key);
 // A number as the system prints it: a leading blank for the sign of a non-negative one.
 QString NumberText(long long value);
+// A progress caption, `head`, the number, `tail` ("Read: " 120 " of 845"), made in one
+// allocation: the walks caption every row.
+QString ProgressText(const QString& head, long long value, const QString& tail);
 // A progress value that never passes the bar's maximum: a bar shows a value above it full.
 std::int64_t BarValue(std::int64_t value, std::int64_t max);
 // Blanks removed at both ends (only blanks, as the files' rules say).

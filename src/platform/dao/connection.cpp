@@ -196,6 +196,7 @@ void Connection::BeforeWrite()
     EnsureOpen();
     ++writes_;
     DrainSets();
+    EndReadTransaction();
     // The journal mode is part of the file: set only once something is written, so that a
     // file that is only read (or refused) stays as it was.
     if (!journalSet && sqlite3_get_autocommit(db)) {
@@ -562,6 +563,47 @@ void Connection::RollbackPart()
     }
 }
 
+void Connection::BeginRead()
+{
+    // Not inside the write part: there the reads are in it already, and a part the engine
+    // ended by itself must still be noticed as lost at the next write.
+    if (readGuards_ == 0 && db && !inTransaction && sqlite3_get_autocommit(db)) {
+        // Deferred: the shared lock is taken by the first read, waiting for it like any read.
+        Exec("BEGIN DEFERRED", QStringLiteral("Cannot read \"%1\"").arg(path));
+        readBegun_ = true;
+    }
+    if (readGuards_ == 0 && db)
+        SetCacheSize(kLongReadCacheKiB);
+    ++readGuards_;
+}
+
+void Connection::EndRead()
+{
+    if (readGuards_ > 0 && --readGuards_ == 0) {
+        EndReadTransaction();
+        // The pages kept for the run go back (the open part's changed pages stay).
+        if (db)
+            SetCacheSize(kCacheKiB);
+    }
+}
+
+void Connection::SetCacheSize(int kibibytes)
+{
+    const QByteArray sql = "PRAGMA cache_size=-" + QByteArray::number(kibibytes);
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+void Connection::EndReadTransaction()
+{
+    if (!readBegun_)
+        return;
+    readBegun_ = false;
+    // Nothing was written in it: its end only lets go of the lock. The engine may have ended
+    // it already after an error.
+    if (db && !inTransaction && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void Connection::Close()
 {
     if (!db)
@@ -572,6 +614,7 @@ void Connection::Close()
     } catch (const Error&) {
         // Closing the connection discards the open transaction anyway.
     }
+    readBegun_ = false;
     FinalizeCache();
     shapes_.clear();
     // Statements still leased are finalized by their holders; close_v2 waits for them.

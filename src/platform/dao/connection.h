@@ -211,6 +211,11 @@ struct Connection {
     // Rolls back what is pending and closes the file.
     void Close();
 
+    // ReadTransaction: the first guard begins the engine's read transaction unless one is open
+    // (the write part, or an outer guard); the last one ends the read transaction it began.
+    void BeginRead();
+    void EndRead();
+
 private:
     friend class Statement;
     // A prepared statement for the text, from the cache when one is free. Release hands it
@@ -233,6 +238,16 @@ private:
     QHash<QString, std::shared_ptr<Shape>> shapes_;
     std::vector<detail::LiveSet*> sets_;
     bool selfCommit_ = false;
+    // The page cache: the engine's default, and while a long run of reads lasts (so that the
+    // pages of a file read over and over, as a look-up per row does, are read from the file
+    // once and not again at every look-up).
+    static constexpr int kCacheKiB = 2000;
+    static constexpr int kLongReadCacheKiB = 64 * 1024;
+    void SetCacheSize(int kibibytes);
+    int readGuards_ = 0;
+    bool readBegun_ = false; // the read transaction the guards began stands
+    // Ends that read transaction (it wrote nothing); a write begins its own after it.
+    void EndReadTransaction();
 
     struct Logged {
         sqlite3_int64 rowid;

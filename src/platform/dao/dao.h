@@ -193,10 +193,30 @@ public:
 
 private:
     friend class Workspace;
+    friend class ReadTransaction;
     Database();
     std::shared_ptr<Connection> connection_;
     QString path_;
     bool apart_ = false;
+};
+
+// For as long as it lives, the reads of a database run in one read transaction of the engine
+// instead of one each: the file is locked and checked for changes once, not at every
+// statement, and every read sees the file as it stood at the first one (with what this program
+// has written into its open part). It holds the file's shared lock all along, so another
+// program's commit to the file waits for its end. Meant for a long run of reads that writes
+// nothing; a write through the database ends it first and goes on as a write always does.
+// Where the database's part of the transaction is open already, its reads are in it anyway and
+// this does nothing. Guards nest.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& database);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    std::shared_ptr<Connection> connection_;
 };
 
 // A row write of the open transaction that the engine itself rolled back (a full disk, an I/O

@@ -105,10 +105,16 @@ struct Recordset::Impl final : detail::LiveSet {
         return shape;
     }
 
+    // The values are texts and live as long as the set: bound without a copy.
     void BindValues(Statement& stmt)
     {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            Bind(*conn, stmt, int(i + 1), values[i]);
+        static const char16_t empty[] = u"";
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QString& value = values[i];
+            const void* text = value.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(value.constData());
+            if (sqlite3_bind_text16(stmt, int(i + 1), text, int(value.size() * 2), SQLITE_STATIC) != SQLITE_OK)
+                conn->Fail(QStringLiteral("Cannot pass a value to the engine"));
+        }
     }
 
     void Open(std::shared_ptr<Connection> connection, const Database* database, const QString& text)

@@ -318,6 +318,18 @@ void Database::Close()
         c->Close();
 }
 
+ReadTransaction::ReadTransaction(Database& database) : connection_(database.connection_)
+{
+    if (!connection_)
+        Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(database.path_));
+    connection_->BeginRead();
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    connection_->EndRead();
+}
+
 QVariant Database::PropertyValue(const QString& name) const
 {
     if (!connection_)

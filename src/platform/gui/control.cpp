@@ -2,7 +2,10 @@
 
 #include "platform/gui/gui_internal.h"
 
+#include <QBackingStore>
+#include <QPainter>
 #include <QPalette>
+#include <QWindow>
 #include <QPointer>
 
 #include <vector>
@@ -217,11 +220,39 @@ bool Control::HasFocus() const
     return form_ && form_->activeControl_ == this;
 }
 
+// Paints the widget's place in its window now and puts it on the screen. QWidget::repaint()
+// paints every pending change of the whole window at once: in the middle of a load that is the
+// lists and boxes just emptied, which the user would see flash by, and on an X server it costs
+// more than a short load. What else is pending stays for the event loop.
+void PaintAlone(QWidget& widget)
+{
+    QWidget* window = widget.window();
+    QBackingStore* store = window->backingStore();
+    QWindow* handle = window->windowHandle();
+    if (&widget == window || !store || !handle || !handle->isExposed()) {
+        widget.repaint();
+        return;
+    }
+    if (!widget.isVisible() || !widget.updatesEnabled())
+        return;
+    const QRect rect = QRect(widget.mapTo(window, QPoint(0, 0)), widget.size()) & window->rect();
+    if (rect.isEmpty())
+        return;
+    const QRegion region(rect);
+    store->beginPaint(region);
+    {
+        QPainter painter(store->paintDevice());
+        window->render(&painter, rect.topLeft(), region, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    store->endPaint();
+    store->flush(region, handle);
+}
+
 void Control::Refresh()
 {
     Sync();
     if (widget_)
-        widget_->repaint();
+        PaintAlone(*widget_);
 }
 
 void Control::PacedRefresh()

@@ -273,7 +273,10 @@ protected:
     void GeometryChanged() override;
 
 private:
+    // Shows the panels or the simple text, as the style says.
     void Relayout();
+    // Lays out the panels in their order (after one is added).
+    void ArrangePanels();
     bool aligning_ = false;
     int style_ = Normal;
     QString simpleText_;

@@ -26,19 +26,29 @@ namespace {
 
 constexpr double kPanelMinWidth = 1440; // twips
 
+// The panels stand in a box of their own: switching to the simple text and back hides and
+// shows the box, one widget, not every panel (on an X server each widget shown under the mouse
+// asks the server where the pointer is).
 class StatusBarWidget : public QFrame {
 public:
     StatusBarWidget()
     {
-        layout = new QHBoxLayout(this);
+        auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(2);
+        panels = new QWidget(this);
+        panelLayout = new QHBoxLayout(panels);
+        panelLayout->setContentsMargins(0, 0, 0, 0);
+        panelLayout->setSpacing(2);
         simple = new QLabel(this);
         simple->setTextFormat(Qt::PlainText);
         simple->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         simple->hide();
+        layout->addWidget(panels, 1);
+        layout->addWidget(simple, 1);
     }
-    QHBoxLayout* layout;
+    QWidget* panels;
+    QHBoxLayout* panelLayout;
     QLabel* simple;
 };
 
@@ -94,24 +104,28 @@ void StatusBar::GeometryChanged()
 void StatusBar::Relayout()
 {
     auto* bar = static_cast<StatusBarWidget*>(widget_.data());
-    while (QLayoutItem* item = bar->layout->takeAt(0))
-        delete item; // the labels stay; only the layout items go
     if (style_ == Simple) {
-        for (const auto& panel : panels_)
-            panel->label->hide();
-        bar->layout->addWidget(bar->simple, 1);
+        bar->panels->hide();
         bar->simple->show();
         return;
     }
     bar->simple->hide();
+    bar->panels->show();
+}
+
+void StatusBar::ArrangePanels()
+{
+    auto* bar = static_cast<StatusBarWidget*>(widget_.data());
+    while (QLayoutItem* item = bar->panelLayout->takeAt(0))
+        delete item; // the labels stay; only the layout items go
     bool spring = false;
     for (const auto& panel : panels_) {
-        bar->layout->addWidget(panel->label, panel->spring ? 1 : 0);
+        bar->panelLayout->addWidget(panel->label, panel->spring ? 1 : 0);
         panel->label->show();
         spring = spring || panel->spring;
     }
     if (!spring)
-        bar->layout->addStretch(1);
+        bar->panelLayout->addStretch(1);
 }
 
 void StatusBar::AddPanel(const QString& key, const QString& text, bool spring)
@@ -126,12 +140,12 @@ void StatusBar::AddPanel(const QString& key, const QString& text, bool spring)
     panel->key = key;
     panel->text = text;
     panel->spring = spring;
-    panel->label = NewPanelLabel(widget_.data());
+    panel->label = NewPanelLabel(static_cast<StatusBarWidget*>(widget_.data())->panels);
     panel->label->setText(text);
     if (spring)
         panel->label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panels_.push_back(panel);
-    Relayout();
+    ArrangePanels();
 }
 
 int StatusBar::PanelCount() const
@@ -211,10 +225,17 @@ namespace {
 // and leaves the repaint to the event loop, which runs as soon as the operation ends.
 class ProgressBarWidget : public QProgressBar {
 public:
+    // The bar shows no text, yet Qt's bar formats its percentage at every value it is given
+    // (to decide whether to repaint); with the text hidden there is nothing to format.
+    QString text() const override { return isTextVisible() ? QProgressBar::text() : QString(); }
+
     void Show(int value)
     {
         if (repaint_.Due()) {
+            setUpdatesEnabled(false);
             setValue(value);
+            setUpdatesEnabled(true);
+            PaintAlone(*this);
             return;
         }
         setUpdatesEnabled(false);

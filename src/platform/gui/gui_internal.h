@@ -35,6 +35,10 @@ inline QRect PixelRect(double left, double top, double width, double height)
 }
 
 // Throws the "Invalid property value" error unless v is a finite length of 0 or more.
+// Paints the widget's place in its window at once, and nothing else that waits to be painted
+// (QWidget::repaint paints every pending change of the whole window).
+void PaintAlone(QWidget& widget);
+
 void CheckSize(double v);
 void CheckFinite(double v);
 

@@ -416,3 +416,68 @@ TEST_F(TransactionTest, ALargeUnsavedImportLeavesTheFileReadableForOthers)
     ws().CommitTrans();
     EXPECT_EQ(a.Value("select count(*) from ItemTable").toInt(), 20001);
 }
+
+// A long run of reads in one read transaction: every read sees the file as at the first, and
+// another process cannot commit meanwhile (its commit needs the readers gone); at the end the
+// file is free again. Nested guards end it with the outermost.
+TEST_F(TransactionTest, AReadTransactionSeesOneStateAndHoldsOffOtherCommitsUntilItEnds)
+{
+    auto dbA = ws().OpenDatabase(a.Path());
+    ws().BeginTrans();
+    Other other(a.Path());
+    {
+        platform::dao::ReadTransaction read(*dbA);
+        EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a0"});
+        {
+            platform::dao::ReadTransaction inner(*dbA);
+            EXPECT_EQ(other.Exec("UPDATE ItemTable SET English = 'other'"), SQLITE_BUSY);
+        }
+        EXPECT_EQ(other.Exec("UPDATE ItemTable SET English = 'other'"), SQLITE_BUSY) << "the inner guard ended it";
+        EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a0"});
+    }
+    EXPECT_EQ(other.Exec("UPDATE ItemTable SET English = 'other'"), SQLITE_OK) << "the read let go";
+    EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"other"});
+    ws().CommitTrans();
+}
+
+// A write inside a read transaction is an ordinary write: inside the workspace's transaction
+// it waits for the commit (and its rollback undoes it), outside one it is permanent at once.
+TEST_F(TransactionTest, AWriteInsideAReadTransactionIsAnOrdinaryWrite)
+{
+    for (const bool inTransaction : {true, false}) {
+        SCOPED_TRACE(inTransaction ? "inside the workspace's transaction" : "outside it");
+        auto dbA = ws().OpenDatabase(a.Path());
+        if (inTransaction)
+            ws().BeginTrans();
+        {
+            platform::dao::ReadTransaction read(*dbA);
+            EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a0"});
+            SetEnglish(*dbA, "R", "a1");
+            EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a1"});
+        }
+        EXPECT_EQ(English(a), inTransaction ? "a0" : "a1");
+        if (inTransaction) {
+            ws().Rollback();
+            EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a0"});
+        } else {
+            SetEnglish(*dbA, "R", "a0");
+        }
+        dbA->Close();
+    }
+}
+
+// Inside the database's open part the reads are in it already: the guard changes nothing, and
+// the part is committed as usual.
+TEST_F(TransactionTest, AReadTransactionInsideTheOpenPartLeavesIt)
+{
+    auto dbA = ws().OpenDatabase(a.Path());
+    ws().BeginTrans();
+    SetEnglish(*dbA, "R", "a1");
+    {
+        platform::dao::ReadTransaction read(*dbA);
+        EXPECT_EQ(WalkQuery(*dbA, "ItemTable", "English"), QStringList{"a1"});
+    }
+    EXPECT_EQ(English(a), "a0");
+    ws().CommitTrans();
+    EXPECT_EQ(English(a), "a1");
+}
