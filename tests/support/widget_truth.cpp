@@ -114,7 +114,8 @@ public:
                 for (const QString& key : status->PanelKeys())
                     set << status->PanelText(key);
             QStringList shown;
-            for (const QLabel* panel : widget->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            // Every label the bar shows, wherever it stands among the bar's widgets.
+            for (const QLabel* panel : widget->findChildren<QLabel*>())
                 if (panel->isVisibleTo(widget))
                     shown << panel->text();
             Differs(who, QStringLiteral("panels"), shown.join(QStringLiteral(" | ")), set.join(QStringLiteral(" | ")));
