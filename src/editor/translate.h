@@ -303,6 +303,9 @@ private:
     // The two title lists differ only in the points of TitleList.
     struct TitleList;
     void LoadTitles(const TitleList& kind);
+    // One row of a list being loaded, unmarked; an empty destination text is counted in `empty`.
+    void AddLoadedRow(QString reference, const QString& source, const QString& destination, QString alternative,
+                      int& empty);
     // Long operations: the status bar's single text (the interface text of `key` + " ...",
     // form key "Translate"), repainted at once; and back to the panels.
     void ShowStatusText(const QString& key);

@@ -151,17 +151,7 @@ void Translate::LoadScreenTexts()
                     a = s == NoTranslation ? NoTranslation : Empty;
                 QString form = shared(rs.Text(FormsColumn));
 
-                References.Add(std::move(reference));
-                DeleteMarks.Add(NoMark);
-                ChangeMarks.Add(NoMark);
-                lstSource->AddItem(s.isEmpty() ? Empty : s);
-                if (d.isEmpty()) {
-                    lstDestination->AddItem(Empty);
-                    ++empty;
-                } else {
-                    lstDestination->AddItem(d);
-                }
-                AltTexts.Add(std::move(a));
+                AddLoadedRow(std::move(reference), s, d, std::move(a), empty);
                 RowForms.Add(std::move(form));
                 rs.MoveNext();
             }
@@ -175,6 +165,22 @@ void Translate::LoadScreenTexts()
     resume([&] { ShowStatusPanels(); });
     resume([&] { ShowCounts(empty); });
     resume([&] { HideProgress(); });
+}
+
+void Translate::AddLoadedRow(QString reference, const QString& source, const QString& destination,
+                             QString alternative, int& empty)
+{
+    References.Add(std::move(reference));
+    DeleteMarks.Add(NoMark);
+    ChangeMarks.Add(NoMark);
+    lstSource->AddItem(source.isEmpty() ? Empty : source);
+    if (destination.isEmpty()) {
+        lstDestination->AddItem(Empty);
+        ++empty;
+    } else {
+        lstDestination->AddItem(destination);
+    }
+    AltTexts.Add(std::move(alternative));
 }
 
 void Translate::LoadTitles(const TitleList& kind)
@@ -212,17 +218,7 @@ void Translate::LoadTitles(const TitleList& kind)
                 const QString s = rs.Text(source);
                 const QString a = rs.Text(alternative);
 
-                References.Add(std::move(key));
-                DeleteMarks.Add(NoMark);
-                ChangeMarks.Add(NoMark);
-                if (d.isEmpty()) {
-                    lstDestination->AddItem(Empty);
-                    ++empty;
-                } else {
-                    lstDestination->AddItem(d);
-                }
-                lstSource->AddItem(s.isEmpty() ? Empty : s);
-                AltTexts.Add(a.isEmpty() ? Empty : a);
+                AddLoadedRow(std::move(key), s, d, a.isEmpty() ? Empty : a, empty);
                 rs.MoveNext();
             }
         }

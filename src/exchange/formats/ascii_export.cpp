@@ -78,22 +78,6 @@ QString Value(const QString& text)
     return text.isEmpty() ? QStringLiteral("~") : text;
 }
 
-// Whether the option admits a row whose text in the language is empty or not.
-bool Admits(int option, bool empty)
-{
-    switch (option) {
-    case 0:
-        return empty;
-    case 1:
-        return !empty;
-    case 2:
-        return true;
-    default:
-        return false;
-    }
-}
-
-struct Abandon {};
 
 class Writer {
 public:
@@ -156,12 +140,7 @@ private:
         progress_.SetValue(0, BarValue(counter_, max_));
     }
 
-    void MessageLoop()
-    {
-        progress_.DoEvents();
-        if (progress_.Abandoned())
-            throw Abandon();
-    }
+    void MessageLoop() { ExportMessageLoop(progress_); }
 
     // Whether the record's lines read back as `record` and the code page holds them; otherwise
     // the record is counted as left out. `keysKnown`: no key is Null (the import would look for

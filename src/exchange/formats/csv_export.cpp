@@ -62,13 +62,6 @@ QString Row(Format format, const QStringList& cells)
     return line;
 }
 
-bool Selected(int option, bool empty)
-{
-    return option == 0 ? empty : option == 1 ? !empty : option == 2;
-}
-
-struct Abandon {};
-
 // What the three writers share: the progress texts, both bars, the table and the file.
 class CsvWriter {
 public:
@@ -115,12 +108,7 @@ public:
         table_.push_back(std::move(cells));
     }
 
-    void MessageLoop()
-    {
-        progress_.DoEvents();
-        if (progress_.Abandoned())
-            throw Abandon();
-    }
+    void MessageLoop() { ExportMessageLoop(progress_); }
 
     int Count() const { return static_cast<int>(table_.size()); }
 
@@ -203,7 +191,7 @@ Outcome ExportCSV(int& count, const QString& file, const ExchangeChoice& choice,
                             const QString source = rs->Text(w.Source());
                             if (!source.isEmpty() && source != QStringLiteral(".")) {
                                 const QString destination = rs->Text(w.Destination());
-                                if (Selected(w.Option(), destination.isEmpty()))
+                                if (Admits(w.Option(), destination.isEmpty()))
                                     w.Found({form, reference, source, destination});
                             }
                         }
@@ -236,7 +224,7 @@ Outcome ExportCSVForm(int& count, const QString& file, const ExchangeChoice& cho
                 const QString source = rs->Text(w.Source());
                 const QString destination = rs->Text(w.Destination());
                 w.Read();
-                if (Selected(w.Option(), destination.isEmpty()))
+                if (Admits(w.Option(), destination.isEmpty()))
                     w.Found({form, source, destination});
                 rs->MoveNext();
                 w.MessageLoop();

@@ -62,6 +62,18 @@ void WriteImportedRow(platform::dao::Recordset& rs, const RowWrite& write, Excha
     }
 }
 
+bool Admits(int option, bool empty)
+{
+    return option == 0 ? empty : option == 1 ? !empty : option == 2;
+}
+
+void ExportMessageLoop(Progress& progress)
+{
+    progress.DoEvents();
+    if (progress.Abandoned())
+        throw Abandon();
+}
+
 QString Text(const QString& key)
 {
     return core::GetText(key, OptionsFormKey);

@@ -5,6 +5,7 @@
 
 #include "exchange/formats/exchange_host.h"
 #include "exchange/formats/formats.h"
+#include "exchange/formats/progress.h"
 
 #include "core/globals.h"
 #include "platform/dao/dao.h"
@@ -54,6 +55,15 @@ struct RowWrite {
 // back: they come back marked in the main window, and the next Save writes them. Such a row
 // counts as written; any other failure throws.
 void WriteImportedRow(platform::dao::Recordset& rs, const RowWrite& write, ExchangeHost& host);
+
+// Whether the export's option admits a row whose text in the language is empty or not: 0 the
+// empty ones, 1 the existing ones, 2 both.
+bool Admits(int option, bool empty);
+
+// An export left when its dialog closed during the walk.
+struct Abandon {};
+// The export's pass of the message loop after each row; throws Abandon once the dialog is gone.
+void ExportMessageLoop(Progress& progress);
 
 // An interface text of the dialog's form key.
 QString Text(const QString& key);
