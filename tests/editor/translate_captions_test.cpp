@@ -167,7 +167,7 @@ TEST_F(TranslateCaptions, ALongTranslationShowsItsEndAndItsToolTip)
         const struct {
             const gui::Label& label;
             const char* key;
-            double left, right; // the place: the design-time left edge and the next control's
+            double left, right; // the place: the designed left edge and the next control's
         } places[] = {
             {*w.lblForms, "Form:", 225, w.cmbForms->Left() - 40},
             {*w.lblTranslate, "Translate:", 225, w.txtTranslate->Left()},
