@@ -9,8 +9,9 @@
 #include "platform/dao/dao.h"
 #include "platform/error.h"
 
+#include <QStringBuilder>
+
 #include <functional>
-#include <initializer_list>
 
 namespace exchange {
 
@@ -36,20 +37,6 @@ struct Kind {
     // Stores a selected row as row `c` of the table.
     std::function<void(ImportTable&, int c, const SourceRow&)> store;
 };
-
-// A work query a row, 100,000 of them in a large preview: its pieces joined into one string
-// made at once.
-QString Joined(std::initializer_list<QStringView> pieces)
-{
-    qsizetype size = 0;
-    for (QStringView piece : pieces)
-        size += piece.size();
-    QString text;
-    text.reserve(size);
-    for (QStringView piece : pieces)
-        text.append(piece);
-    return text;
-}
 
 bool HasColumn(ExchangeHost& host, const QString& table, const QString& column)
 {
@@ -177,9 +164,11 @@ const Kind& ItemKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString& language, bool withLanguage) {
-            return Joined({u"select Forms,Reference,English", withLanguage ? QStringView(u",") : QStringView(),
-                           withLanguage ? QStringView(language) : QStringView(), u" from ItemTable where Forms = ",
-                           QuoteText(row.form), u" and Reference = ", QuoteText(row.reference), u" order by Reference"});
+            // A query a row, 100,000 of them in a large preview: the builder makes it in one piece.
+            const QStringView comma = withLanguage ? QStringView(u",") : QStringView();
+            const QStringView column = withLanguage ? QStringView(language) : QStringView();
+            return QString(u"select Forms,Reference,English" % comma % column % u" from ItemTable where Forms = " %
+                           QuoteText(row.form) % u" and Reference = " % QuoteText(row.reference) % u" order by Reference");
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.reference;
@@ -203,7 +192,7 @@ const Kind& FormKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {
-            return Joined({u"select * from FormTable where Forms = ", QuoteText(row.form), u" order by Forms"});
+            return QString(u"select * from FormTable where Forms = " % QuoteText(row.form) % u" order by Forms");
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.form;
@@ -227,7 +216,7 @@ const Kind& InfoKind()
             return !row.text.isEmpty();
         },
         [](const SourceRow& row, const QString&, bool) {
-            return Joined({u"select * from InfoTable where Reference = ", QuoteText(row.reference), u" order by Reference"});
+            return QString(u"select * from InfoTable where Reference = " % QuoteText(row.reference) % u" order by Reference");
         },
         [](ImportTable& table, int c, const SourceRow& row) {
             table(1, c) = row.reference;

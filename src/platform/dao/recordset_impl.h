@@ -110,7 +110,7 @@ struct Recordset::Impl final : detail::LiveSet {
     {
         static const char16_t empty[] = u"";
         for (qsizetype i = 0; i < values.size(); ++i) {
-            const QString& value = values[i];
+            const QString& value = values.at(i); // no detach: the bound text stays where it is
             const void* text = value.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(value.constData());
             if (sqlite3_bind_text16(stmt, int(i + 1), text, int(value.size() * 2), SQLITE_STATIC) != SQLITE_OK)
                 conn->Fail(QStringLiteral("Cannot pass a value to the engine"));

@@ -34,11 +34,11 @@ inline QRect PixelRect(double left, double top, double width, double height)
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
-// Throws the "Invalid property value" error unless v is a finite length of 0 or more.
 // Paints the widget's place in its window at once, and nothing else that waits to be painted
 // (QWidget::repaint paints every pending change of the whole window).
 void PaintAlone(QWidget& widget);
 
+// Throws the "Invalid property value" error unless v is a finite length of 0 or more.
 void CheckSize(double v);
 void CheckFinite(double v);
 
