@@ -11,6 +11,7 @@
 #include "core/guards.h"
 #include "core/itemdb.h"
 #include "platform/error.h"
+#include "platform/gui/pacing.h"
 
 #include <QSet>
 
@@ -104,6 +105,12 @@ void Translate::LoadScreenTexts()
         TakeLanguage(g.ActualDestinationLanguage, *cmbLanguage[1]);
         TakeLanguage(g.ActualSourceLanguage, *cmbLanguage[0]);
     });
+    // A load of a few hundred rows ends before anyone could see its progress: shown at once, the
+    // display would only flicker, and on an X server each of its widgets shown under the mouse
+    // pointer costs a round trip. It shows once the load has lasted a repaint interval.
+    gui::Pacer progressDelay(gui::kRepaintInterval);
+    progressDelay.Start();
+    bool progressShown = false;
     resume([&] { ShowStatusText("Reading screen text from database"); });
     resume([&] { ClearAll(); });
     resume([&] { order = g.SortBySource ? source : destination; });
@@ -123,7 +130,6 @@ void Translate::LoadScreenTexts()
             rs.MoveLast();
             rs.MoveFirst();
             const int count = rs.RecordCount();
-            ShowProgress();
             proTbar->SetMax(count);
             for (auto* list : {&References, &AltTexts, &RowForms, &DeleteMarks, &ChangeMarks})
                 list->Reserve(count);
@@ -132,6 +138,10 @@ void Translate::LoadScreenTexts()
 
             while (!rs.Eof()) {
                 ++visited;
+                if (!progressShown && progressDelay.Due()) {
+                    ShowProgress();
+                    progressShown = true;
+                }
                 proTbar->SetValue(visited);
                 QString reference = shared(rs.Text(ReferenceColumn));
                 if (reference.isEmpty()) {

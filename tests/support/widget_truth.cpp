@@ -114,9 +114,10 @@ public:
                 for (const QString& key : status->PanelKeys())
                     set << status->PanelText(key);
             QStringList shown;
-            // Every label the bar shows, wherever it stands among the bar's widgets.
+            // Every label the bar shows, wherever it stands among the bar's widgets, unless a
+            // widget stacked over it paints its whole place.
             for (const QLabel* panel : widget->findChildren<QLabel*>())
-                if (panel->isVisibleTo(widget))
+                if (panel->isVisibleTo(widget) && !Covered(*panel, *widget))
                     shown << panel->text();
             Differs(who, QStringLiteral("panels"), shown.join(QStringLiteral(" | ")), set.join(QStringLiteral(" | ")));
         } else if (auto* grid = dynamic_cast<gui::Grid*>(&control)) {
@@ -154,6 +155,24 @@ public:
 };
 
 } // namespace
+
+// Whether `widget`, or one of its parents below `top`, lies under a shown sibling stacked above
+// it that fills its background over the whole of it.
+bool Covered(const QWidget& widget, const QWidget& top)
+{
+    for (const QWidget* w = &widget; w && w != &top; w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent)
+            break;
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (above && above->isVisibleTo(parent) && above->autoFillBackground() && above->geometry().contains(w->geometry()))
+                return true;
+        }
+    }
+    return false;
+}
 
 QStringList WidgetMismatches(gui::Form& form)
 {

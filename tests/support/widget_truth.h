@@ -11,11 +11,16 @@
 #include "platform/gui/gui.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace testsupport {
 
 // One line per difference, naming the control, e.g.
 //   lblLanguage(1): the widget shows "" where the caption is "Translate to:"
 QStringList WidgetMismatches(platform::gui::Form& form);
+
+// Whether `widget`, or one of its parents below `top`, lies under a shown sibling stacked above
+// it that fills its background over the whole of it: shown, yet not on the screen.
+bool Covered(const QWidget& widget, const QWidget& top);
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/pacing.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -26,26 +27,27 @@ namespace {
 
 constexpr double kPanelMinWidth = 1440; // twips
 
-// The panels stand in a box of their own: switching to the simple text and back hides and
-// shows the box, one widget, not every panel (on an X server each widget shown under the mouse
-// asks the server where the pointer is).
+// The panels stand in a box of their own, and the simple text in the same place: switching
+// between the two raises one over the other. Both stay shown, each painting its whole place, so
+// the one on top hides the other. Shown and hidden instead, on an X server each widget shown
+// under the mouse pointer would ask the server where the pointer is, twice in every list refresh.
 class StatusBarWidget : public QFrame {
 public:
     StatusBarWidget()
     {
-        auto* layout = new QHBoxLayout(this);
+        auto* layout = new QGridLayout(this);
         layout->setContentsMargins(2, 2, 2, 2);
-        layout->setSpacing(2);
         panels = new QWidget(this);
+        panels->setAutoFillBackground(true);
         panelLayout = new QHBoxLayout(panels);
         panelLayout->setContentsMargins(0, 0, 0, 0);
         panelLayout->setSpacing(2);
         simple = new QLabel(this);
         simple->setTextFormat(Qt::PlainText);
         simple->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        simple->hide();
-        layout->addWidget(panels, 1);
-        layout->addWidget(simple, 1);
+        simple->setAutoFillBackground(true);
+        layout->addWidget(panels, 0, 0);
+        layout->addWidget(simple, 0, 0);
     }
     QWidget* panels;
     QHBoxLayout* panelLayout;
@@ -104,13 +106,10 @@ void StatusBar::GeometryChanged()
 void StatusBar::Relayout()
 {
     auto* bar = static_cast<StatusBarWidget*>(widget_.data());
-    if (style_ == Simple) {
-        bar->panels->hide();
-        bar->simple->show();
-        return;
-    }
-    bar->simple->hide();
-    bar->panels->show();
+    if (style_ == Simple)
+        bar->simple->raise();
+    else
+        bar->panels->raise();
 }
 
 void StatusBar::ArrangePanels()

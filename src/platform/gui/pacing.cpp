@@ -20,6 +20,12 @@ bool Pacer::Due()
     return true;
 }
 
+void Pacer::Start()
+{
+    started_ = true;
+    last_ = app::TickCount();
+}
+
 namespace {
 
 Pacer& LoopGate()

@@ -24,6 +24,9 @@ public:
     bool Due();
     // Makes the next Due() true.
     void Reset() { started_ = false; }
+    // Shuts the gate for one interval from now: something shown only once an operation has
+    // lasted that long (a display that would come and go within a moment) asks Due() for it.
+    void Start();
 
 private:
     int interval_;

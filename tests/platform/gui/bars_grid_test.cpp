@@ -3,11 +3,13 @@
 #include "platform/gui/gui.h"
 #include "gui_test_support.h"
 #include "support/gui_driver.h"
+#include "support/widget_truth.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
@@ -48,27 +50,34 @@ TEST_F(Bars, StatusPanelsByKeyInOrderWithTextsAndToolTips)
     EXPECT_TRUE(shown);
 }
 
-// The simple-text mode shows one text in place of the panels, which keep their texts.
+// The simple-text mode shows one text in place of the panels, which keep their texts; back in
+// the normal mode the bar looks as it did before.
 TEST_F(Bars, SimpleTextModeHidesThePanels)
 {
     StatusBar bar(&form, "barStatus");
     bar.AddPanel("ldb", "work.mdb");
     form.Show();
+    DoEvents();
+    const QImage before = bar.Widget()->grab().toImage();
     bar.SetStyle(StatusBar::Simple);
     bar.SetSimpleText("Loading screen texts ...");
     EXPECT_EQ(bar.Style(), StatusBar::Simple);
     EXPECT_EQ(bar.SimpleText(), "Loading screen texts ...");
-    auto visibleTexts = [&] {
+    auto shownTexts = [&] {
         QStringList texts;
         for (const QLabel* label : bar.Widget()->findChildren<QLabel*>()) {
-            if (label->isVisible())
+            if (label->isVisible() && !testsupport::Covered(*label, *bar.Widget()))
                 texts << label->text();
         }
         return texts;
     };
-    EXPECT_EQ(visibleTexts(), QStringList{"Loading screen texts ..."});
+    DoEvents();
+    EXPECT_EQ(shownTexts(), QStringList{"Loading screen texts ..."});
+    EXPECT_NE(bar.Widget()->grab().toImage(), before);
     bar.SetStyle(StatusBar::Normal);
-    EXPECT_EQ(visibleTexts(), QStringList{"work.mdb"});
+    DoEvents();
+    EXPECT_EQ(shownTexts(), QStringList{"work.mdb"});
+    EXPECT_EQ(bar.Widget()->grab().toImage(), before);
     EXPECT_EQ(bar.PanelText("ldb"), "work.mdb");
     EXPECT_THROW(bar.SetStyle(2), platform::Error);
 }
