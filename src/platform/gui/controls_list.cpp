@@ -3,10 +3,13 @@
 #include "platform/gui/gui_internal.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -238,6 +241,76 @@ private:
     int shown_ = 0;
 };
 
+// The style lays every row's text out as a paragraph (line breaking, elision) before it draws
+// it: for a row of one short line that is more than half the cost of painting a list. A row
+// whose text needs nothing of that is drawn as one line where the style would put it, in the
+// style's colours, over the background, selection and focus the style draws; any other row is
+// left to the style.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        if (!Plain(row)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QString text = row.text;
+        row.text.clear();
+        const QWidget* widget = row.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect place = row.rect.adjusted(margin, 0, -margin, 0);
+        const QFontMetricsF metrics(row.font);
+        const int top = place.top() + (place.height() - qRound(metrics.ascent() + metrics.descent())) / 2;
+        QPalette::ColorGroup group = row.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(row.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(row.rect, Qt::IntersectClip);
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(group, row.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QPointF(place.left(), top + metrics.ascent()), text);
+        painter->restore();
+    }
+
+private:
+    // Left to right text of one line without tabs, on a row with neither icon nor check box,
+    // aligned as the list box aligns its rows.
+    static bool Plain(const QStyleOptionViewItem& row)
+    {
+        if (row.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText))
+            return false;
+        if (row.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) || row.direction != Qt::LeftToRight)
+            return false;
+        for (const QChar c : row.text) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return false;
+            switch (c.direction()) {
+            case QChar::DirL:
+            case QChar::DirEN:
+            case QChar::DirES:
+            case QChar::DirET:
+            case QChar::DirCS:
+            case QChar::DirNSM:
+            case QChar::DirBN:
+            case QChar::DirWS:
+            case QChar::DirON:
+                break;
+            default:
+                return false; // right to left, embeddings and isolates: the style's bidi layout
+            }
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 struct ListBox::Impl {
@@ -319,6 +392,7 @@ ListBox::ListBox(Container* parent, const QString& name, int index)
     view->setTextElideMode(Qt::ElideNone);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setModel(&impl_->model);
+    view->setItemDelegate(new RowDelegate(view));
     Watch(view->viewport());
     genericClick_ = false;
     textLike_ = true;

@@ -5,12 +5,17 @@
 #include "support/gui_driver.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -281,3 +286,48 @@ TEST_F(Lists, BackColorIsTheListsBackground)
 }
 
 } // namespace
+
+// Rows drawn as the style draws them: the list's own painting against Qt's standard delegate,
+// pixel by pixel, for plain rows, the selected and focused row, rows wider than the list and
+// rows the style itself lays out (a tab, right-to-left text). Antialiased edges may differ a
+// little in strength; a glyph out of place, a wrong colour or a missing text differs by far more.
+TEST_F(Lists, RowsLookAsTheStyleDrawsThem)
+{
+    const QStringList rows = {QStringLiteral("Formular über"),
+                              QStringLiteral("Öffnen drucken Datei"),
+                              QString(),
+                              QStringLiteral("Save 100 % (2,5)"),
+                              QString(300, QLatin1Char('W')),
+                              QStringLiteral("Tab\there"),
+                              QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc"),
+                              QStringLiteral("Cafe\u0301 [x]")};
+    for (const QString& row : rows)
+        list.AddItem(row);
+    form.Show();
+    list.SetListIndex(1);
+    list.SetFocus();
+    DoEvents();
+    QListView* view = View();
+    ASSERT_TRUE(view->hasFocus());
+    const QImage ours = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QStyledItemDelegate standard;
+    QAbstractItemDelegate* own = view->itemDelegate();
+    view->setItemDelegate(&standard);
+    const QImage theirs = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    view->setItemDelegate(own);
+    ASSERT_EQ(ours.size(), theirs.size());
+
+    const QRgb background = theirs.pixel(theirs.width() - 1, theirs.height() - 1);
+    int inked = 0, far = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            inked += b != background;
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            if (d > 64)
+                ++far;
+        }
+    }
+    EXPECT_GT(inked, 1000) << "the rows were drawn";
+    EXPECT_EQ(far, 0);
+}
