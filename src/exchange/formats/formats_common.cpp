@@ -4,7 +4,7 @@
 #include "core/itemdb.h"
 #include "platform/dao/dao.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace exchange::detail {
 
@@ -86,8 +86,10 @@ QString NumberText(long long value)
 
 QString ProgressText(const QString& head, long long value, const QString& tail)
 {
+    // Built for every row of a long operation: digits without the C library's format parser.
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", value);
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<qsizetype>(end - digits);
     QString text;
     text.reserve(head.size() + length + tail.size());
     text.append(head).append(QLatin1String(digits, length)).append(tail);
