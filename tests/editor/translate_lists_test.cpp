@@ -6,7 +6,11 @@
 #include "support/editor_readback.h"
 #include "support/gui_driver.h"
 
+#include "platform/sys/app.h"
+
+#include <QEvent>
 #include <QVariant>
+#include <QWidget>
 
 #include <cstdint>
 #include <map>
@@ -28,6 +32,17 @@ const QVariant Null;
 
 class ScreenTextList : public testsupport::EditorFixture {};
 class TitleList : public testsupport::EditorFixture {};
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Show;
+        return false;
+    }
+};
 
 std::map<QString, Row> ByReference(const std::vector<Row>& rows)
 {
@@ -218,6 +233,36 @@ TEST_F(TitleList, OrderFollowsTheSourceOrTheDestinationColumn)
         EXPECT_EQ(Items(w->References), c.references);
         ExpectInStep(*w, c.lastText == 0);
         TearDown();
+    }
+}
+
+// The progress display comes for a load that lasts: one that ends within a repaint interval
+// never shows it (it would only flicker), one that lasts shows it while it reads the rows. Both
+// end with the display hidden and the bar at the number of records visited.
+TEST_F(ScreenTextList, TheProgressDisplayShowsOnlyForALoadThatLasts)
+{
+    auto& d = MakeDb();
+    d.AddForm("Main", {{"English", "Main"}});
+    for (int i = 0; i < 30; ++i)
+        d.AddItem("Main", QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')), {{"English", "text"}, {"German", "Text"}});
+    OpenWindowWith();
+    for (const bool lasting : {false, true}) {
+        SCOPED_TRACE(lasting ? "a load that lasts" : "a short load");
+        std::int32_t clock = 0;
+        // A lasting load: every look at the clock finds 20 ms more gone.
+        platform::app::SetTickCounter([&] { return lasting ? (clock += 20) : clock; });
+        ShowCounter shown;
+        w->proTbar->Widget()->installEventFilter(&shown);
+        w->RefreshLists();
+        w->proTbar->Widget()->removeEventFilter(&shown);
+        platform::app::SetTickCounter(nullptr);
+        EXPECT_EQ(shown.count > 0, lasting);
+        EXPECT_EQ(w->lstDestination->ListCount(), 30);
+        EXPECT_FALSE(w->proTbar->Visible());
+        EXPECT_FALSE(w->lblTbar->Visible());
+        EXPECT_TRUE(w->lblLanguage[2]->Visible());
+        EXPECT_EQ(w->proTbar->Max(), 30);
+        EXPECT_EQ(w->proTbar->Value(), 30);
     }
 }
 
