@@ -177,9 +177,22 @@ void CloseItemRecordset()
 
 QString QuoteText(const QString& value)
 {
-    QString quoted = value;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    // Sent once or more for every row a format reads or writes: one allocation a call.
+    const qsizetype quotes = value.count(QLatin1Char('"'));
+    QString quoted;
+    quoted.reserve(value.size() + quotes + 2);
+    quoted += QLatin1Char('"');
+    if (quotes == 0) {
+        quoted += value;
+    } else {
+        for (const QChar c : value) {
+            quoted += c;
+            if (c == QLatin1Char('"'))
+                quoted += c;
+        }
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
 }
 
 QString NullToEmpty(const QVariant& value)

@@ -7,6 +7,7 @@
 
 #include "core/itemdb.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace exchange {
@@ -18,17 +19,21 @@ namespace {
 
 enum class Format { Text, Form, Info };
 
-bool NeedsQuotes(Format format, const QString& cell)
+bool NeedsQuotes(Format format, QStringView cell)
 {
-    if (cell.contains(u',') || cell.contains(u'"') || cell.contains(u';'))
-        return true;
     // A line feed forces quotes in the text and info formats only.
-    return format != Format::Form && cell.contains(u'\n');
+    const bool lineFeeds = format != Format::Form;
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u';' || (u == u'\n' && lineFeeds))
+            return true;
+    }
+    return false;
 }
 
 // A cell and the separator after it. Inner double quotes stay as they are.
 // Appends one cell to its line: written straight into the line, a line a row.
-void AppendCell(QString& line, Format format, const QString& cell, bool last)
+void AppendCell(QString& line, Format format, QStringView cell, bool last)
 {
     const bool quoted = NeedsQuotes(format, cell);
     if (quoted)
@@ -50,15 +55,16 @@ void AppendCell(QString& line, Format format, const QString& cell, bool last)
     }
 }
 
-QString Row(Format format, const QStringList& cells)
+QString Row(Format format, std::initializer_list<QStringView> cells)
 {
     QString line;
     qsizetype size = 0;
-    for (const QString& cell : cells)
+    for (const QStringView cell : cells)
         size += cell.size() + 4;
     line.reserve(size);
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        AppendCell(line, format, cells[i], i + 1 == cells.size());
+    qsizetype left = qsizetype(cells.size());
+    for (const QStringView cell : cells)
+        AppendCell(line, format, cell, --left == 0);
     return line;
 }
 
@@ -100,12 +106,13 @@ public:
         progress_.SetLabel(0, ProgressText(read_, readCount_, ofTotal_));
     }
 
-    void Found(QStringList cells)
+    // The row's line is made at once: the table holds one string a row until it is written.
+    void Found(std::initializer_list<QStringView> cells)
     {
         ++foundCount_;
         progress_.SetValue(1, BarValue(foundCount_, total_));
         progress_.SetLabel(1, ProgressText(found_, foundCount_, ofTotal_));
-        table_.push_back(std::move(cells));
+        table_.push_back(Row(format_, cells));
     }
 
     void MessageLoop() { ExportMessageLoop(progress_); }
@@ -123,8 +130,8 @@ public:
         out.Write(QStringLiteral("*** DO NOT EDIT THE HEADLINES AND THE COLUMNS FORM AND REFERENCE ***"));
         out.Write(QString());
         out.Write(head5);
-        for (const QStringList& cells : table_)
-            out.Write(Row(format_, cells));
+        for (const QString& line : table_)
+            out.Write(line);
         return out.Close();
     }
 
@@ -138,7 +145,7 @@ private:
     int total_ = 0;
     long long readCount_ = 0;
     long long foundCount_ = 0;
-    std::vector<QStringList> table_;
+    std::vector<QString> table_; // the lines of the rows found
 };
 
 // Runs one writer's walk and file, with the failures and the end every writer shares.

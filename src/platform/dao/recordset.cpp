@@ -52,7 +52,28 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
     }
 }
 
-void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value)
+BoundText ToBound(const QString& text)
+{
+    BoundText bound;
+    if (text.isValidUtf16())
+        bound.utf8 = text.toUtf8();
+    else
+        bound.utf16 = true;
+    return bound;
+}
+
+int BindBound(sqlite3_stmt* stmt, int index, const QString& text, const BoundText& bound)
+{
+    static const char16_t empty16[] = u"";
+    if (bound.utf16) {
+        const void* data = text.isEmpty() ? static_cast<const void*>(empty16) : static_cast<const void*>(text.constData());
+        return sqlite3_bind_text16(stmt, index, data, int(text.size() * 2), SQLITE_STATIC);
+    }
+    // constData() of an empty array is "", never null: an empty text, not Null
+    return sqlite3_bind_text(stmt, index, bound.utf8.constData(), int(bound.utf8.size()), SQLITE_STATIC);
+}
+
+void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value, BoundText& kept)
 {
     int rc = SQLITE_OK;
     if (value.isNull()) {
@@ -81,7 +102,9 @@ void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value)
         }
         default: {
             const QString text = value.toString();
-            rc = sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            kept = ToBound(text);
+            rc = kept.utf16 ? sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT)
+                            : BindBound(stmt, index, text, kept);
             break;
         }
         }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace platform::dao {
 
@@ -21,7 +23,20 @@ namespace detail {
 
 QVariant ColumnValue(sqlite3_stmt* stmt, int column);
 QString ColumnText(sqlite3_stmt* stmt, int column);
-void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value);
+
+// A text as the engine is given it. Valid UTF-16 goes as UTF-8, the files' encoding, which the
+// engine keeps as it is instead of translating it with allocations of its own; a text with a
+// lone surrogate goes as UTF-16, so that the engine translates it as it always has.
+struct BoundText {
+    QByteArray utf8;
+    bool utf16 = false;
+};
+BoundText ToBound(const QString& text);
+// Binds the text without a copy: `text` and `bound` must stay as they are until the statement
+// is reset.
+int BindBound(sqlite3_stmt* stmt, int index, const QString& text, const BoundText& bound);
+// `kept` holds what a text is bound from until the statement is reset.
+void Bind(Connection& c, sqlite3_stmt* stmt, int index, const QVariant& value, BoundText& kept);
 
 } // namespace detail
 
@@ -51,6 +66,7 @@ struct Recordset::Impl final : detail::LiveSet {
     QString loadSql; // fetches one row by rowid; made on first use
     detail::StatementSlot loadSlot;
     QStringList values; // the statement's bound values, for a replay
+    std::vector<detail::BoundText> bound; // the same, as the engine is given them
     // MoveLast right after opening only counts the rows (the loaders count, then walk from the
     // first): the set stands "at the last row" without having read it until it is used there.
     bool virtualLast = false;
@@ -108,11 +124,9 @@ struct Recordset::Impl final : detail::LiveSet {
     // The values are texts and live as long as the set: bound without a copy.
     void BindValues(Statement& stmt)
     {
-        static const char16_t empty[] = u"";
         for (qsizetype i = 0; i < values.size(); ++i) {
-            const QString& value = values.at(i); // no detach: the bound text stays where it is
-            const void* text = value.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(value.constData());
-            if (sqlite3_bind_text16(stmt, int(i + 1), text, int(value.size() * 2), SQLITE_STATIC) != SQLITE_OK)
+            // at(): no detach, the bound text stays where it is
+            if (detail::BindBound(stmt, int(i + 1), values.at(i), bound[size_t(i)]) != SQLITE_OK)
                 conn->Fail(QStringLiteral("Cannot pass a value to the engine"));
         }
     }
@@ -144,6 +158,9 @@ struct Recordset::Impl final : detail::LiveSet {
         whereColumns = shape->whereColumns;
         rowidName = shape->rowidName;
         values = std::move(scanned);
+        bound.reserve(size_t(values.size()));
+        for (const QString& value : std::as_const(values))
+            bound.push_back(detail::ToBound(value));
         BindValues(stream);
 
         // Column names once per shape; again when the engine re-prepared it with other columns.

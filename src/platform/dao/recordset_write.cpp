@@ -58,10 +58,12 @@ void Recordset::Impl::Run(Connection::WriteText& text, const std::vector<int>& c
     int rc;
     QString message;
     try {
+        // Outlives the statement, which is reset when it is handed back.
+        std::vector<detail::BoundText> kept(columns.size());
         Statement stmt(*conn, text.sql, &text.slot);
         int index = 1;
-        for (int c : columns)
-            Bind(*conn, stmt, index++, pending[size_t(c)]);
+        for (size_t i = 0; i < columns.size(); ++i)
+            Bind(*conn, stmt, index++, pending[size_t(columns[i])], kept[i]);
         if (rowid)
             sqlite3_bind_int64(stmt, index, *rowid);
         rc = sqlite3_step(stmt);

@@ -91,6 +91,7 @@ public:
             mode = 0666 & ~mask;
         }
         ::fchmod(fd_, mode);
+        pending_.reserve(bufferSize + 4096);
     }
     ~Replacement()
     {
@@ -102,12 +103,14 @@ public:
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    // False once any byte failed; errno-like reason in `error`.
-    bool Write(const QByteArray& bytes)
+    // The bytes, then CR LF when `newline`; false once any byte failed (Reason() says why).
+    bool Write(const QByteArray& bytes, bool newline)
     {
         if (error_ != 0)
             return false;
-        pending_ += bytes;
+        pending_.append(bytes);
+        if (newline)
+            pending_.append("\r\n", 2);
         return pending_.size() < bufferSize || Flush();
     }
 
@@ -156,7 +159,7 @@ private:
             data += n;
             left -= n;
         }
-        pending_.clear();
+        pending_.resize(0); // keeps the block for the next lines
         return true;
     }
 
@@ -219,6 +222,8 @@ struct TextFile::Impl {
 
     // Input: bytes read from the file and not yet handed out.
     QByteArray buffer;
+    QByteArray lineBytes; // a line that runs across the end of the buffer
+    QStringDecoder utf8Decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     qsizetype pos = 0;
     bool exhausted = false;
 
@@ -270,12 +275,12 @@ struct TextFile::Impl {
         return after;
     }
 
-    QString decode(const QByteArray& bytes)
+    QString decode(QByteArrayView bytes)
     {
         if (utf8) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString text = decoder(bytes); // invalid sequences become U+FFFD
-            if (decoder.hasError())
+            utf8Decoder.resetState(); // hasError() for this line alone
+            QString text = utf8Decoder(bytes); // invalid sequences become U+FFFD
+            if (utf8Decoder.hasError())
                 ++undecodable;
             return text;
         }
@@ -405,13 +410,13 @@ void TextFile::Write(const QString& text, bool newline)
     if (!f.open || f.mode == Input)
         throw Error(err::BadFileMode, QStringLiteral("The file \"%1\" is not open for writing.").arg(f.path));
     QByteArray bytes = f.encode(text, f.unmappable);
-    if (newline)
-        bytes += "\r\n";
     if (f.replacement) {
-        if (!f.replacement->Write(bytes))
+        if (!f.replacement->Write(bytes, newline))
             throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.replacement->Reason()));
         return;
     }
+    if (newline)
+        bytes += "\r\n";
     if (f.file.write(bytes) != bytes.size())
         throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.file.errorString()));
 }
@@ -423,20 +428,38 @@ QString TextFile::ReadLine()
         throw Error(err::BadFileMode, QStringLiteral("The file \"%1\" is not open for reading.").arg(f.path));
     if (!f.fill())
         throw Error(err::InputPastEnd, QStringLiteral("Reading past the end of the file \"%1\".").arg(f.path));
-    QByteArray line;
+    // A line is decoded where it stands in the buffer; one that runs across the buffer's end
+    // is gathered first.
+    bool gathered = false;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    const auto take = [&](qsizetype from, qsizetype count) {
+        if (gathered) {
+            f.lineBytes.append(f.buffer.constData() + from, count);
+        } else {
+            start = from;
+            length = count;
+        }
+    };
+    const auto gather = [&](qsizetype from, qsizetype count) {
+        if (!gathered)
+            f.lineBytes.resize(0);
+        gathered = true;
+        f.lineBytes.append(f.buffer.constData() + from, count);
+    };
     for (;;) {
         const qsizetype cr = f.buffer.indexOf('\r', f.pos);
         {
             const qsizetype lf = f.buffer.indexOf('\n', std::max(f.pos, qsizetype(f.lfFrom - f.bufferStart)));
             if (lf >= 0 && (cr < 0 || lf < cr)) {
-                line.append(f.buffer.constData() + f.pos, lf - f.pos);
+                take(f.pos, lf - f.pos);
                 f.pos = lf + 1;
                 f.lineEnd = QStringLiteral("\n");
                 break;
             }
         }
         if (cr < 0) {
-            line.append(f.buffer.constData() + f.pos, f.buffer.size() - f.pos);
+            gather(f.pos, f.buffer.size() - f.pos);
             f.pos = f.buffer.size();
             if (!f.fill()) {
                 f.lineEnd.clear(); // the last line, without a line end
@@ -444,7 +467,11 @@ QString TextFile::ReadLine()
             }
             continue;
         }
-        line.append(f.buffer.constData() + f.pos, cr - f.pos);
+        // The buffer is filled again when the CR is its last byte: the line is gathered first.
+        if (cr + 1 >= f.buffer.size())
+            gather(f.pos, cr - f.pos);
+        else
+            take(f.pos, cr - f.pos);
         f.pos = cr + 1;
         // A LF right after the CR belongs to the line end, also across a buffer boundary.
         f.lineEnd = QStringLiteral("\r");
@@ -454,7 +481,7 @@ QString TextFile::ReadLine()
         }
         break;
     }
-    return f.decode(line);
+    return f.decode(gathered ? QByteArrayView(f.lineBytes) : QByteArrayView(f.buffer.constData() + start, length));
 }
 
 bool TextFile::Eof() const
