@@ -7,6 +7,8 @@
 #include "core/itemdb.h"
 #include "platform/dao/dao.h"
 
+#include <QStringBuilder>
+
 namespace exchange::detail {
 
 using core::NullToEmpty;
@@ -67,15 +69,14 @@ void Store::StoreText(const QString& table, const QString& query, int& count, co
 
 void Store::FormName(const QString& form, const QString& text)
 {
-    StoreText(QStringLiteral("FormTable"), QStringLiteral("select * from FormTable where Forms = ") + QuoteText(form),
+    StoreText(QStringLiteral("FormTable"), QString(u"select * from FormTable where Forms = " % QuoteText(form)),
               counts_.Forms, {{QStringLiteral("Forms"), form}}, text);
 }
 
 void Store::ScreenText(const QString& form, const QString& reference, const QString& text)
 {
     StoreText(QStringLiteral("ItemTable"),
-              QStringLiteral("select * from ItemTable where Forms = ") + QuoteText(form) + QStringLiteral(" and Reference = ") +
-                  QuoteText(reference),
+              QString(u"select * from ItemTable where Forms = " % QuoteText(form) % u" and Reference = " % QuoteText(reference)),
               counts_.Items, {{QStringLiteral("Forms"), form}, {QStringLiteral("Reference"), reference}}, text);
 }
 
@@ -83,7 +84,7 @@ void Store::Info(const QString& reference, const QString& title, const QString& 
 {
     const QString infoColumn = language_ + QStringLiteral("Info");
     unwritten_.Attempt([&] {
-        auto rs = Open(host_, QStringLiteral("select * from InfoTable where Reference = ") + QuoteText(reference));
+        auto rs = Open(host_, QString(u"select * from InfoTable where Reference = " % QuoteText(reference)));
         const bool exists = !rs->Bof();
         RowWrite write{QStringLiteral("InfoTable"), false, {{QStringLiteral("Reference"), reference}}, {}};
         switch (Way(exists)) {

@@ -404,6 +404,7 @@ Connection::Logged& Connection::LogEntry(const QString& table, sqlite3_int64 row
     log_.push_back({rowid, kind, false, tableIndex, {}, {}});
     if (keys) {
         const qsizetype n = std::min(keys->columns.size(), keys->values.size());
+        log_.back().keys.reserve(size_t(n));
         for (qsizetype i = 0; i < n; ++i)
             log_.back().keys.emplace_back(keys->columns[i], keys->values[i]);
     }

@@ -61,6 +61,37 @@ private:
 
 constexpr qsizetype bufferSize = 64 * 1024;
 
+// Appends the UTF-8 of a valid UTF-16 text (as QString::toUtf8 gives it) to `out`, without an
+// array of its own for every line.
+void AppendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 3); // a UTF-16 unit never takes more than 3 bytes
+    auto* p = reinterpret_cast<unsigned char*>(out.data() + at);
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + text.size();
+    while (s < end) {
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            *p++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *s++); // valid: the low half follows
+            *p++ = static_cast<unsigned char>(0xF0 | (u >> 18));
+            *p++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+            *p++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else {
+            *p++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(reinterpret_cast<char*>(p) - out.constData());
+}
+
 QString SystemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -109,9 +140,16 @@ public:
         if (error_ != 0)
             return false;
         pending_.append(bytes);
-        if (newline)
-            pending_.append("\r\n", 2);
-        return pending_.size() < bufferSize || Flush();
+        return Written(newline);
+    }
+
+    // The same for a valid UTF-16 text in UTF-8, encoded straight into the pending block.
+    bool WriteUtf8(QStringView text, bool newline)
+    {
+        if (error_ != 0)
+            return false;
+        AppendUtf8(pending_, text);
+        return Written(newline);
     }
 
     // Flushes, syncs, closes and renames over the target; false (the target untouched, the
@@ -143,6 +181,13 @@ public:
     QString Reason() const { return SystemError(error_); }
 
 private:
+    bool Written(bool newline)
+    {
+        if (newline)
+            pending_.append("\r\n", 2);
+        return pending_.size() < bufferSize || Flush();
+    }
+
     bool Flush()
     {
         const char* data = pending_.constData();
@@ -409,12 +454,16 @@ void TextFile::Write(const QString& text, bool newline)
     Impl& f = *impl_;
     if (!f.open || f.mode == Input)
         throw Error(err::BadFileMode, QStringLiteral("The file \"%1\" is not open for writing.").arg(f.path));
-    QByteArray bytes = f.encode(text, f.unmappable);
     if (f.replacement) {
-        if (!f.replacement->Write(bytes, newline))
+        // UTF-8 goes straight into the pending block; a text that is not valid UTF-16 is
+        // encoded as in every other code page.
+        const bool written = f.utf8 && text.isValidUtf16() ? f.replacement->WriteUtf8(text, newline)
+                                                            : f.replacement->Write(f.encode(text, f.unmappable), newline);
+        if (!written)
             throw Error(err::DeviceIo, QStringLiteral("The file \"%1\" cannot be written: %2").arg(f.path, f.replacement->Reason()));
         return;
     }
+    QByteArray bytes = f.encode(text, f.unmappable);
     if (newline)
         bytes += "\r\n";
     if (f.file.write(bytes) != bytes.size())
