@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <sqlite3.h>
+
 using namespace daotest;
 using platform::dao::errClosed;
 using platform::dao::errNoCurrentRecord;
@@ -500,4 +502,66 @@ TEST_F(RecordsetTest, WritesOfManyRowsThroughSetsOfOneShape)
               (QStringList{"Open 2", "Quote 2", "Save 2", "speichern"}));
     EXPECT_EQ(WalkQuery(*db, "select * from ItemTable where Forms = \"Main\" order by English", "English"),
               (QStringList{"E Open", "E Quote", "E Save", "save2"}));
+}
+
+namespace {
+
+// The bytes the engine itself makes of a UTF-16 text.
+QByteArray EngineUtf8(const QString& text)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT CAST(?1 AS BLOB)", -1, &stmt, nullptr);
+    sqlite3_bind_text16(stmt, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    QByteArray bytes;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(RecordsetTest, TextsOfAnyKindAreWrittenAndFoundAsGiven)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        bool readsBack; // a lone surrogate is stored as the engine translates it, and reads back otherwise
+    };
+    const Case cases[] = {
+        {"beyond Latin-1", QString::fromUtf8("日本語 – € 😀"), true},
+        {"Latin-1", QString::fromUtf8("Grüße"), true},
+        {"an inner nul and quotes", QString::fromUtf16(u"a\0b \"c\"\"", 9), true},
+        {"empty, not Null", QString(""), true},
+        {"a lone high surrogate", QString::fromUtf16(u"a\xD800" u"b"), false},
+        {"a lone low surrogate at the end", QString::fromUtf16(u"ab\xDC00"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto rs = db->OpenRecordset("select * from ItemTable where Forms = \"Main\" and Reference = \"Save2\"");
+            rs->Edit();
+            rs->SetValue("English", c.text);
+            rs->Update();
+            rs->Close();
+        }
+        const QByteArray stored = items.Value("select hex(English) from ItemTable where Reference = 'Save2'").toByteArray();
+        EXPECT_EQ(stored, EngineUtf8(c.text).toHex().toUpper());
+        EXPECT_EQ(items.Value("select typeof(English) from ItemTable where Reference = 'Save2'").toString(), "text");
+
+        // The same text as a value of the statement finds the row.
+        QString quoted = c.text;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        auto found = db->OpenRecordset("select * from ItemTable where English = \"" + quoted + "\" and Forms = \"Main\"");
+        ASSERT_FALSE(found->Bof());
+        EXPECT_EQ(found->Text("Reference"), "Save2");
+        if (c.readsBack) {
+            EXPECT_EQ(found->Text("English"), c.text);
+        }
+        found->MoveNext();
+        EXPECT_TRUE(found->Eof());
+    }
 }

@@ -278,4 +278,44 @@ TEST_F(TextFiles, InvalidBytesAreReplacedNotFatal)
     }
 }
 
+TEST_F(TextFiles, AReplacedFileHoldsTheBytesAWrittenOneHolds)
+{
+    QStringList lines{QString::fromUtf8("Grüße – € 日本語 😀"), QString::fromUtf16(u"nul\0inside", 11), QString(), "plain",
+                      QString::fromUtf16(u"lone \xD800 high"), QString::fromUtf16(u"lone low \xDC00"),
+                      QString::fromUtf16(u"cut \xD83D"), QString(70'000, QChar(0x20AC))};
+    // Enough lines to fill the pending block several times over.
+    for (int i = 0; i < 5000; ++i)
+        lines << QString::fromUtf8("Zeile %1 ä😀").arg(i);
+    for (const TextFile::Mode mode : {TextFile::Output, TextFile::Replace}) {
+        SCOPED_TRACE(mode == TextFile::Output ? "Output" : "Replace");
+        QByteArray expected;
+        {
+            TextFile out(file(), mode);
+            for (const QString& line : lines) {
+                out.Write(line);
+                expected += line.toUtf8() + "\r\n";
+            }
+            out.Write("no end", false);
+            expected += "no end";
+            out.Close();
+            EXPECT_EQ(out.Unmappable(), 0);
+        }
+        EXPECT_EQ(bytes(), expected);
+    }
+}
+
+TEST_F(TextFiles, UndecodableCountsTheLinesWithBytesTheCodePageDoesNotKnow)
+{
+    // The bad lines stand apart, one of them across the read buffer's end.
+    const QByteArray filler(64 * 1024 - 23, 'x'); // the second bad line starts 2 bytes before the end
+    writeBytes("good\r\nbad \xFF\r\ngood\r\n" + filler + "\r\nbad\xC3\r\n\r\nfine \xC3\xA4\r\n");
+    TextFile in(file(), TextFile::Input);
+    QStringList lines;
+    while (!in.Eof())
+        lines << in.ReadLine();
+    EXPECT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.last(), QString::fromUtf8("fine ä"));
+    EXPECT_EQ(in.Undecodable(), 2);
+}
+
 } // namespace
