@@ -140,6 +140,11 @@ struct Connection {
         QString rowidName;  // unquoted
         QStringList quotedColumns; // the select list, quoted; empty for "*"
         bool star = true;
+        bool ordered = false; // an ORDER BY: the first step sorts every row
+        // A set of this shape was counted (MoveLast) before it read a row, as the exports and
+        // loaders count: later sets of it are counted without the sort, and sort only when a
+        // row is read.
+        bool countsFirst = false;
         qsizetype valueCount = 0;
         QStringList names;  // the set's columns, filled on first use
         QStringList quoted;

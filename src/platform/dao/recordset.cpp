@@ -159,12 +159,14 @@ Recordset::~Recordset() = default;
 bool Recordset::Bof() const
 {
     impl_->EnsureUsable();
+    if (!impl_->started)
+        return impl_->BofBeforeStart();
     return impl_->bof;
 }
 
 bool Recordset::Eof() const
 {
-    impl_->EnsureUsable();
+    impl_->Ready();
     return impl_->eof;
 }
 
@@ -175,12 +177,18 @@ void Recordset::MoveFirst()
     s.mode = Impl::Mode::None;
     s.writtenPos = -1;
     if (s.virtualLast) {
-        // Back to the first row, which the statement still stands on.
+        // Back to the first row, which the statement still stands on (or takes now).
         s.virtualLast = false;
-        s.pos = 0;
-        s.bof = s.eof = false;
-        return;
+        if (!s.started)
+            s.Start();
+        if (!s.rows.empty()) {
+            s.pos = 0;
+            s.bof = s.eof = false;
+            return;
+        }
     }
+    if (!s.started)
+        s.Start();
     if (!s.stream)
         s.Replay();
     if (s.SeekForward(0)) {
@@ -194,7 +202,7 @@ void Recordset::MoveFirst()
 void Recordset::MoveNext()
 {
     Impl& s = *impl_;
-    s.EnsureUsable();
+    s.Ready();
     s.Materialize();
     if (s.eof)
         s.NoCurrentRecord();
@@ -223,7 +231,9 @@ void Recordset::MoveLast()
 int Recordset::RecordCount() const
 {
     impl_->EnsureUsable();
-    const Impl& s = *impl_;
+    Impl& s = *impl_;
+    if (!s.started && !s.virtualLast)
+        s.Start(); // the rows reached: the first
     const int fetched = int(s.rows.size());
     // A count taken by MoveLast stays the count while the walk has not read every row.
     if (s.knownCount > 0 && !s.complete)
@@ -236,7 +246,7 @@ QVariant Recordset::Value(const QString& column) const
     Impl& s = *impl_;
     if (s.ReadsStreamRow())
         return ColumnValue(s.stream, s.ColumnIndex(column) + 1);
-    s.EnsureUsable();
+    s.Ready();
     s.Materialize();
     const int index = s.ColumnIndex(column);
     if (s.mode != Impl::Mode::None && s.pendingSet[size_t(index)])
@@ -251,7 +261,7 @@ QString Recordset::Text(const QString& column) const
     Impl& s = *impl_;
     if (s.ReadsStreamRow())
         return ColumnText(s.stream, s.ColumnIndex(column) + 1);
-    s.EnsureUsable();
+    s.Ready();
     s.Materialize();
     const int index = s.ColumnIndex(column);
     if (s.mode != Impl::Mode::None && s.pendingSet[size_t(index)])

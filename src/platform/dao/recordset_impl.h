@@ -71,6 +71,11 @@ struct Recordset::Impl final : detail::LiveSet {
     // first): the set stands "at the last row" without having read it until it is used there.
     bool virtualLast = false;
     int knownCount = 0;
+    // Opened without its first step (see Shape::countsFirst): Bof and MoveLast are answered by
+    // counting, and the first step is taken when a row is wanted or a write needs the rows.
+    bool started = true;
+    int counted = -1; // the rows counted before the first step, -1 before any count
+
     Statement stream;
     std::uint64_t openGeneration = 0; // the schema generation the statement was prepared in
     qsizetype streamIndex = -1;  // the row of `rows` the stream stands on
@@ -117,6 +122,7 @@ struct Recordset::Impl final : detail::LiveSet {
             shape.whereColumns << condition.column;
         shape.quotedColumns = std::move(generated.quotedColumns);
         shape.star = query.star;
+        shape.ordered = !query.orderBy.isEmpty();
         shape.valueCount = qsizetype(query.where.size());
         return shape;
     }
@@ -180,6 +186,17 @@ struct Recordset::Impl final : detail::LiveSet {
         writes = shape->writes;
 
         conn->Register(this);
+        if (shape->ordered && shape->countsFirst && !shape->countSql.isEmpty()) {
+            started = false;
+            return;
+        }
+        Start();
+    }
+
+    // The statement's first step: the set stands on its first row, or is empty.
+    void Start()
+    {
+        started = true;
         const int rc = sqlite3_step(stream);
         if (rc == SQLITE_ROW) {
             rows.push_back({sqlite3_column_int64(stream, 0), false});
@@ -191,7 +208,7 @@ struct Recordset::Impl final : detail::LiveSet {
             if (rc != SQLITE_DONE) {
                 const QString message = QString::fromUtf8(sqlite3_errmsg(conn->db));
                 Close();
-                Throw(errEngine, QStringLiteral("Cannot read \"%1\": %2").arg(text, message));
+                Throw(errEngine, QStringLiteral("Cannot read \"%1\": %2").arg(source, message));
             }
             bof = eof = true;
         }
@@ -256,6 +273,48 @@ struct Recordset::Impl final : detail::LiveSet {
             Throw(errClosed, QStringLiteral("The recordset \"%1\" is closed.").arg(source));
         conn->EnsureOpen();
     }
+    // Usable, and standing on its first row if it has not stepped yet.
+    void Ready()
+    {
+        EnsureUsable();
+        if (!started)
+            Start();
+    }
+
+    // The number of rows, without the ordering; -1 when it cannot be taken here.
+    int CountRows()
+    {
+        try {
+            Statement stmt(*conn, shape->countSql, &shape->countSlot);
+            BindValues(stmt);
+            if (sqlite3_step(stmt) != SQLITE_ROW)
+                return -1;
+            return int(sqlite3_column_int64(stmt, 0));
+        } catch (const Error&) {
+            return -1;
+        }
+    }
+
+    // Bof of a set that has not stepped: counted, and stepped only when the count finds no
+    // row (or cannot be taken), so that the step's answer holds.
+    bool BofBeforeStart()
+    {
+        if (counted < 0)
+            counted = CountRows();
+        if (counted > 0)
+            return false;
+        Start();
+        return bof;
+    }
+
+    // MoveLast counting without reading the rows: the set stands "at the last row".
+    void StandAtCountedLast(int n)
+    {
+        knownCount = n;
+        virtualLast = true;
+        rows.reserve(size_t(n)); // the walk that follows adds one row id a row
+        shape->countsFirst = true;
+    }
 
     bool OnStreamRow() const { return stream && !eof && pos == streamIndex; }
     // A walk's usual read: the row the statement stands on, nothing assigned, nothing to check
@@ -267,6 +326,8 @@ struct Recordset::Impl final : detail::LiveSet {
 
     void Drain() override
     {
+        if (!started)
+            Start(); // the rows as they are before the write
         if (!stream)
             return;
         if (OnStreamRow() && !ownWrite) {
@@ -294,23 +355,21 @@ struct Recordset::Impl final : detail::LiveSet {
     // Counts the rows without reading them; false when that is not possible here.
     bool CountOnly()
     {
+        if (!started) {
+            if (counted < 0)
+                counted = CountRows();
+            if (counted > 0) {
+                StandAtCountedLast(counted);
+                return true;
+            }
+            Start();
+        }
         if (!stream || streamIndex != 0 || pos != 0 || rows.size() != 1 || shape->countSql.isEmpty())
             return false;
-        sqlite3_int64 n = 0;
-        try {
-            Statement stmt(*conn, shape->countSql, &shape->countSlot);
-            BindValues(stmt);
-            if (sqlite3_step(stmt) != SQLITE_ROW)
-                return false;
-            n = sqlite3_column_int64(stmt, 0);
-        } catch (const Error&) {
-            return false;
-        }
+        const int n = CountRows();
         if (n < 1)
             return false;
-        knownCount = int(n);
-        virtualLast = true;
-        rows.reserve(size_t(n)); // the walk that follows adds one row id a row
+        StandAtCountedLast(n);
         return true;
     }
 

@@ -158,7 +158,7 @@ void Recordset::Impl::DeleteRow()
 void Recordset::SetValue(const QString& column, const QVariant& value)
 {
     Impl& s = *impl_;
-    s.EnsureUsable();
+    s.Ready();
     s.Materialize();
     const int index = s.ColumnIndex(column);
     if (s.mode == Impl::Mode::None)
@@ -169,7 +169,7 @@ void Recordset::SetValue(const QString& column, const QVariant& value)
 
 void Recordset::AddNew()
 {
-    impl_->EnsureUsable();
+    impl_->Ready();
     impl_->Materialize();
     impl_->StartEdit(Impl::Mode::Adding);
 }
@@ -177,7 +177,7 @@ void Recordset::AddNew()
 void Recordset::Edit()
 {
     Impl& s = *impl_;
-    s.EnsureUsable();
+    s.Ready();
     s.Materialize();
     s.RequireCurrent();
     s.StartEdit(Impl::Mode::Editing);
@@ -186,7 +186,7 @@ void Recordset::Edit()
 void Recordset::Update()
 {
     Impl& s = *impl_;
-    s.EnsureUsable();
+    s.Ready();
     s.Materialize();
     switch (s.mode) {
     case Impl::Mode::None:
@@ -208,7 +208,7 @@ void Recordset::CancelUpdate()
 
 void Recordset::Delete()
 {
-    impl_->EnsureUsable();
+    impl_->Ready();
     impl_->Materialize();
     impl_->DeleteRow();
 }

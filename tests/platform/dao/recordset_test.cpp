@@ -565,3 +565,79 @@ TEST_F(RecordsetTest, TextsOfAnyKindAreWrittenAndFoundAsGiven)
         EXPECT_TRUE(found->Eof());
     }
 }
+
+TEST_F(RecordsetTest, ASetOfAShapeCountedBeforeItsWalksAnswersAsEverySetDoes)
+{
+    // The exports and loaders count a shape with MoveLast right after opening; later sets of the
+    // shape count before they sort. Every answer stays what a set gives.
+    const QString main = "select * from ItemTable where Forms = \"Main\" order by English";
+    const QStringList mainOrder{"Open", "Save", "Save2", "Quote"};
+    auto references = [](Recordset& rs) {
+        QStringList walked;
+        for (; !rs.Eof(); rs.MoveNext())
+            walked << rs.Text("Reference");
+        return walked;
+    };
+    {
+        auto first = db->OpenRecordset(main);
+        first->MoveLast();
+        EXPECT_EQ(first->RecordCount(), 4);
+    }
+    {
+        SCOPED_TRACE("Bof, the rows reached, the count, the walk");
+        auto rs = db->OpenRecordset(main);
+        EXPECT_FALSE(rs->Bof());
+        EXPECT_EQ(rs->RecordCount(), 1);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), 4);
+        rs->MoveFirst();
+        EXPECT_EQ(references(*rs), mainOrder);
+    }
+    {
+        SCOPED_TRACE("read at once");
+        auto rs = db->OpenRecordset(main);
+        EXPECT_EQ(rs->Text("Reference"), "Open");
+        EXPECT_EQ(references(*rs), mainOrder);
+    }
+    {
+        SCOPED_TRACE("nothing matches");
+        auto none = db->OpenRecordset("select * from ItemTable where Forms = \"Nowhere\" order by English");
+        EXPECT_TRUE(none->Bof());
+        EXPECT_TRUE(none->Eof());
+        EXPECT_EQ(none->RecordCount(), 0);
+        ExpectError([&] { none->MoveLast(); }, errNoCurrentRecord);
+    }
+    {
+        SCOPED_TRACE("counted, then written through itself at the last row");
+        auto rs = db->OpenRecordset(main);
+        ASSERT_FALSE(rs->Bof());
+        rs->MoveLast();
+        rs->Edit();
+        rs->SetValue("German", "last");
+        rs->Update();
+        EXPECT_EQ(rs->Text("Reference"), "Quote");
+        rs->Close();
+        EXPECT_EQ(Count("where Reference = 'Quote' and German = 'last'"), 1);
+    }
+    {
+        SCOPED_TRACE("other sets write before its first row is read");
+        ws().BeginTrans();
+        auto rs = db->OpenRecordset(main);
+        ASSERT_FALSE(rs->Bof());
+        auto adder = db->OpenRecordset("ItemTable");
+        adder->AddNew();
+        adder->SetValue("Forms", "Main");
+        adder->SetValue("Reference", "Added");
+        adder->SetValue("English", "aaa");
+        adder->Update();
+        adder->Close();
+        auto deleter = db->OpenRecordset("select * from ItemTable where Reference = \"Save2\"");
+        deleter->Delete();
+        deleter->Close();
+        // Its rows are those of the first write: the added row is not among them, the deleted one
+        // is passed over.
+        rs->MoveFirst();
+        EXPECT_EQ(references(*rs), (QStringList{"Open", "Save", "Quote"}));
+        ws().Rollback();
+    }
+}
