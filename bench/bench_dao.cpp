@@ -232,5 +232,6 @@ int main(int argc, char** argv)
             std::printf("          raw ordered by NOCASE %8.1f ms: the ordering collation costs %.2f x\n", nocase,
                         r->RawMs() / nocase);
     }
+    Data().dir.remove(); // the files are never destroyed: they go here
     return 0;
 }

@@ -441,5 +441,6 @@ int main(int argc, char** argv)
     core::setMainWindowHost(nullptr);
     platform::gui::SetPrompter(nullptr);
     core::ResetGlobals();
+    Data().dir.remove(); // the setup is never destroyed: its files go here
     return 0;
 }

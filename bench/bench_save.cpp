@@ -313,5 +313,6 @@ int main(int argc, char** argv)
         ws.Rollback();
     Data().window.reset();
     core::ResetGlobals();
+    Data().dir.remove(); // the setup is never destroyed: its files go here
     return 0;
 }
