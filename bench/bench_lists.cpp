@@ -3,7 +3,9 @@
 //   AllForms: RefreshLists with "ALL FORMS" selected: the query ordered by the destination
 //             language, the walk, both lists and the row model filled, the panels set; then
 //             the pass of the event loop in which the views take the rows and paint them.
-//   OneForm:  the same with one form of 200 rows selected (the same form again each time).
+//   OneForm:  the same with one form of 200 rows selected (the same form again each time); the
+//             step from all forms to that form, which gives back the 100,000 rows, is timed once
+//             before, on its own.
 //   OtherForm: the same, each time with the other of two forms of 200 rows selected, so that
 //             every row shown changes and is painted anew.
 //   Cold:     the first all-forms load as at start-up or File > Open. "Cold" here: the window
@@ -175,9 +177,14 @@ void AllForms(benchmark::State& state)
     RefreshBesideRaw(state, "AllForms", 0, kAllSql, [](editor::Translate&) { return QString(); });
 }
 
+double fromAllFormsMs = 0;
+
 void OneForm(benchmark::State& state)
 {
+    // The step from all forms listed to one form gives back 100,000 rows: timed once on its own,
+    // so that the one-form figure is that of one form listed again and again.
     SelectForm(*Data().window, kForm);
+    fromAllFormsMs = RefreshOnce(*Data().window) * 1000;
     RefreshBesideRaw(state, "OneForm", 1, kOneSql, [](editor::Translate&) { return kForm; });
 }
 
@@ -300,6 +307,8 @@ int main(int argc, char** argv)
                     "  (refresh alone %.2f ms)\n",
                     listedRows[1], r->OursMs(), r->RawMs(), r->Ratio(), r->OursMs() < 5 ? "met" : "MISSED", r->PartMs("load"));
     }
+    if (fromAllFormsMs > 0)
+        std::printf("  from all forms to one form, once before the one-form timings: %.2f ms\n", fromAllFormsMs);
     if (const bench::Ratios::Sums* r = ratios.Find("OtherForm")) {
         std::printf("  other form %6d rows  ours %8.2f ms  raw %8.2f ms  ratio %.2f  (target < 5 ms: %s)"
                     "  (refresh alone %.2f ms)\n",
