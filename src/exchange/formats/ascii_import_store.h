@@ -41,7 +41,6 @@ private:
     // A form name or a screen text: `keys` are the key columns of the row.
     void StoreText(const QString& table, const QString& query, int& count, const Values& keys, const QString& text);
 
-
     const QString& language_;
     const ExchangeChoice& choice_;
     Counts& counts_;

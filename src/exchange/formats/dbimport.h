@@ -63,7 +63,6 @@ public:
     virtual void EnableImport(bool enabled) = 0;
 };
 
-
 // Step false: the preview (fills the three tables and shows the counts). Step true: the write
 // step (writes the tables the preview filled; the tables are only read).
 void ImportDb(bool step, ImportTable& importItems, ImportTable& importForms, ImportTable& importInfos,

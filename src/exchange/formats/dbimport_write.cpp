@@ -60,13 +60,13 @@ void Write(const Writer& writer, const QString& language, const ImportTable& tab
     const QString writeText = core::GetText(QStringLiteral("Write:"), FormKey) + " ";
     const QString ofText = " " + core::GetText(QStringLiteral("of"), FormKey) + " ";
     const int n = table.Rows();
-    const QString total = QString::number(n);
+    const QString ofTotal = ofText + QString::number(n);
     progress.SetMax(0, n);
     progress.ShowProgress(0);
     for (int i = 1; i <= n; ++i) {
         WriteRow(writer, language, table, i, unwritten, host);
         progress.SetValue(0, i);
-        progress.SetLabel(0, writeText + QString::number(i) + ofText + total);
+        progress.SetLabel(0, detail::ProgressText(writeText, i, ofTotal));
     }
     progress.HideProgress();
 }
