@@ -307,8 +307,10 @@ private:
     void AddLoadedRow(QString reference, const QString& source, const QString& destination, QString alternative,
                       int& empty);
     // Long operations: the status bar's single text (the interface text of `key` + " ...",
-    // form key "Translate"), repainted at once; and back to the panels.
+    // form key "Translate"), repainted at once (SetStatusText: left to the next paint); and
+    // back to the panels.
     void ShowStatusText(const QString& key);
+    void SetStatusText(const QString& key);
     void ShowStatusPanels();
     // "Empty" and "Total" after a load.
     void ShowCounts(int empty);

@@ -15,6 +15,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace editor {
 
 using platform::resume;
@@ -59,9 +61,14 @@ struct Translate::TitleList {
 
 void Translate::ShowStatusText(const QString& key)
 {
+    SetStatusText(key);
+    Refresh();
+}
+
+void Translate::SetStatusText(const QString& key)
+{
     barStatus->SetStyle(gui::StatusBar::Simple);
     barStatus->SetSimpleText(core::GetText(key + " ...", FormKey));
-    Refresh();
 }
 
 void Translate::ShowStatusPanels() { barStatus->SetStyle(gui::StatusBar::Normal); }
@@ -105,13 +112,30 @@ void Translate::LoadScreenTexts()
         TakeLanguage(g.ActualDestinationLanguage, *cmbLanguage[1]);
         TakeLanguage(g.ActualSourceLanguage, *cmbLanguage[0]);
     });
-    // A load of a few hundred rows ends before anyone could see its progress: shown at once, the
-    // display would only flicker, and on an X server each of its widgets shown under the mouse
-    // pointer costs a round trip. It shows once the load has lasted a repaint interval.
-    gui::Pacer progressDelay(gui::kRepaintInterval);
-    progressDelay.Start();
+    // A load of a few hundred rows ends before anyone could see its progress: painted at once,
+    // the status text and the progress display would only flicker, and the window's paint alone
+    // took longer than such a load. The status text is set now and painted once the load has
+    // lasted a repaint interval, from within the query too (its sort is most of a long load);
+    // the progress display shows from then on.
+    gui::Pacer lasting(gui::kRepaintInterval);
+    lasting.Start();
+    bool lasted = false;
+    bool statusPainted = false;
     bool progressShown = false;
-    resume([&] { ShowStatusText("Reading screen text from database"); });
+    const auto paintStatusWhenLasting = [&] {
+        if (!lasted)
+            lasted = lasting.Due();
+        if (lasted && !statusPainted) {
+            statusPainted = true;
+            resume([&] { Refresh(); });
+        }
+    };
+    resume([&] { SetStatusText("Reading screen text from database"); });
+    std::optional<platform::dao::ProgressTick> tick;
+    resume([&] {
+        if (g.WorkItemDb)
+            tick.emplace(*g.WorkItemDb, paintStatusWhenLasting);
+    });
     resume([&] { ClearAll(); });
     resume([&] { order = g.SortBySource ? source : destination; });
     resume([&] {
@@ -138,9 +162,12 @@ void Translate::LoadScreenTexts()
 
             while (!rs.Eof()) {
                 ++visited;
-                if (!progressShown && progressDelay.Due()) {
-                    ShowProgress();
-                    progressShown = true;
+                if (!progressShown) {
+                    paintStatusWhenLasting();
+                    if (lasted) {
+                        ShowProgress();
+                        progressShown = true;
+                    }
                 }
                 proTbar->SetValue(visited);
                 QString reference = shared(rs.Text(ReferenceColumn));
@@ -171,6 +198,7 @@ void Translate::LoadScreenTexts()
         // The load ends here; what was read stays.
         g.ItemRecordset.reset();
     }
+    tick.reset();
 
     resume([&] { ShowStatusPanels(); });
     resume([&] { ShowCounts(empty); });

@@ -8,7 +8,9 @@
 
 #include "platform/sys/app.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 
@@ -40,6 +42,22 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         count += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
+// Counts the paints of a window's widgets, and what the status bar's labels showed when painted.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    QStringList labels;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                labels << label->text();
+        }
         return false;
     }
 };
@@ -239,7 +257,9 @@ TEST_F(TitleList, OrderFollowsTheSourceOrTheDestinationColumn)
 // The progress display comes for a load that lasts: one that ends within a repaint interval
 // never shows it (it would only flicker), one that lasts shows it while it reads the rows. Both
 // end with the display hidden and the bar at the number of records visited.
-TEST_F(ScreenTextList, TheProgressDisplayShowsOnlyForALoadThatLasts)
+// The status text and the progress display come and go within a moment for a short load: the
+// window is not painted at all while it runs. A load that lasts paints the status text first.
+TEST_F(ScreenTextList, TheStatusTextAndTheProgressDisplayShowOnlyForALoadThatLasts)
 {
     auto& d = MakeDb();
     d.AddForm("Main", {{"English", "Main"}});
@@ -251,12 +271,23 @@ TEST_F(ScreenTextList, TheProgressDisplayShowsOnlyForALoadThatLasts)
         std::int32_t clock = 0;
         // A lasting load: every look at the clock finds 20 ms more gone.
         platform::app::SetTickCounter([&] { return lasting ? (clock += 20) : clock; });
+        QApplication::processEvents(); // what is pending is painted before the load
         ShowCounter shown;
+        PaintCounter painted;
+        const QList<QWidget*> widgets = w->Window()->findChildren<QWidget*>();
         w->proTbar->Widget()->installEventFilter(&shown);
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(&painted);
         w->RefreshLists();
+        for (QWidget* widget : widgets)
+            widget->removeEventFilter(&painted);
         w->proTbar->Widget()->removeEventFilter(&shown);
         platform::app::SetTickCounter(nullptr);
         EXPECT_EQ(shown.count > 0, lasting);
+        if (lasting)
+            EXPECT_TRUE(painted.labels.contains("Reading screen text from database ...")) << painted.labels.join(" | ").toStdString();
+        else
+            EXPECT_EQ(painted.count, 0) << painted.labels.join(" | ").toStdString();
         EXPECT_EQ(w->lstDestination->ListCount(), 30);
         EXPECT_FALSE(w->proTbar->Visible());
         EXPECT_FALSE(w->lblTbar->Visible());

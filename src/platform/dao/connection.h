@@ -99,6 +99,9 @@ struct Connection {
     // the workspace's OneBusyWait.
     static int WaitForLock(void* connection, int count);
     bool journalSet = false;
+    // The innermost ProgressTick living on this connection, whose tick SQLite's progress
+    // handler calls.
+    ProgressTick* progressTick = nullptr;
 
     // Every Database on it is committed apart; one work database on the same file makes the
     // connection an ordinary one.

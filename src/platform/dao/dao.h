@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -194,6 +195,7 @@ public:
 private:
     friend class Workspace;
     friend class ReadTransaction;
+    friend class ProgressTick;
     Database();
     std::shared_ptr<Connection> connection_;
     QString path_;
@@ -217,6 +219,24 @@ public:
 
 private:
     std::shared_ptr<Connection> connection_;
+};
+
+// For as long as it lives, `tick` is called every so often while a statement of the database
+// runs (every thousand or so steps of the engine), so that a statement that takes long, a big
+// sort, can show that it runs. `tick` must not use the database; what it throws is dropped. An
+// inner guard's tick stands in for the outer one's until it ends.
+class ProgressTick {
+public:
+    ProgressTick(Database& database, std::function<void()> tick);
+    ~ProgressTick();
+    ProgressTick(const ProgressTick&) = delete;
+    ProgressTick& operator=(const ProgressTick&) = delete;
+
+private:
+    static int Call(void* self);
+    std::shared_ptr<Connection> connection_;
+    std::function<void()> tick_;
+    ProgressTick* outer_ = nullptr;
 };
 
 // A row write of the open transaction that the engine itself rolled back (a full disk, an I/O

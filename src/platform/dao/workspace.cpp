@@ -330,6 +330,45 @@ ReadTransaction::~ReadTransaction()
     connection_->EndRead();
 }
 
+namespace {
+// Engine steps between two ticks: a few microseconds of work, so that a tick that only reads
+// the clock costs nothing measurable.
+constexpr int kStepsPerTick = 1000;
+} // namespace
+
+ProgressTick::ProgressTick(Database& database, std::function<void()> tick)
+    : connection_(database.connection_), tick_(std::move(tick))
+{
+    if (!connection_ || !connection_->db)
+        Throw(errClosed, QStringLiteral("The database \"%1\" is closed.").arg(database.path_));
+    outer_ = connection_->progressTick;
+    connection_->progressTick = this;
+    sqlite3_progress_handler(connection_->db, kStepsPerTick, &ProgressTick::Call, this);
+}
+
+ProgressTick::~ProgressTick()
+{
+    if (connection_->progressTick != this)
+        return;
+    connection_->progressTick = outer_;
+    if (connection_->db) {
+        if (outer_)
+            sqlite3_progress_handler(connection_->db, kStepsPerTick, &ProgressTick::Call, outer_);
+        else
+            sqlite3_progress_handler(connection_->db, 0, nullptr, nullptr);
+    }
+}
+
+int ProgressTick::Call(void* self)
+{
+    // Nothing may unwind through the engine's frames.
+    try {
+        static_cast<ProgressTick*>(self)->tick_();
+    } catch (...) {
+    }
+    return 0; // go on
+}
+
 QVariant Database::PropertyValue(const QString& name) const
 {
     if (!connection_)

@@ -481,3 +481,41 @@ TEST_F(TransactionTest, AReadTransactionInsideTheOpenPartLeavesIt)
     ws().CommitTrans();
     EXPECT_EQ(English(a), "a1");
 }
+
+TEST_F(TransactionTest, AProgressTickRunsWhileAStatementRunsAndOnlyWhileItsGuardLives)
+{
+    // Enough rows for the sort's scan to take many thousand steps of the engine.
+    a.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+           "INSERT INTO ItemTable (Forms, Reference, English) SELECT 'F', 'R' || i, 'text ' || (i * 7919 % 5000) FROM n");
+    auto dbA = ws().OpenDatabase(a.Path());
+    const auto sortedWalk = [&] { return WalkQuery(*dbA, "select * from ItemTable order by English", "English").size(); };
+
+    int outer = 0, inner = 0;
+    {
+        platform::dao::ProgressTick tick(*dbA, [&] { ++outer; });
+        EXPECT_EQ(sortedWalk(), 5001);
+        EXPECT_GT(outer, 0);
+        {
+            // The inner tick stands in for the outer one; what it throws stops nothing.
+            platform::dao::ProgressTick throwing(*dbA, [&] {
+                ++inner;
+                throw std::runtime_error("a tick that fails");
+            });
+            const int outerBefore = outer;
+            EXPECT_EQ(sortedWalk(), 5001);
+            EXPECT_GT(inner, 0);
+            EXPECT_EQ(outer, outerBefore);
+        }
+        const int innerAfter = inner;
+        const int outerBefore = outer;
+        EXPECT_EQ(sortedWalk(), 5001);
+        EXPECT_EQ(inner, innerAfter);
+        EXPECT_GT(outer, outerBefore) << "the outer tick is back";
+    }
+    const int outerAfter = outer;
+    EXPECT_EQ(sortedWalk(), 5001);
+    EXPECT_EQ(outer, outerAfter) << "no tick once the guard is gone";
+
+    dbA->Close();
+    EXPECT_THROW(platform::dao::ProgressTick(*dbA, [] {}), platform::Error);
+}
