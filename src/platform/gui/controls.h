@@ -268,6 +268,8 @@ public:
     void SetSimpleText(const QString& text);
     // Follows the container's size (the form calls it before its Resize event).
     void Align();
+    // Shows the style set last now (before a paint outside the message loop).
+    void Sync() override;
 
 protected:
     void GeometryChanged() override;
@@ -279,6 +281,8 @@ private:
     void ArrangePanels();
     bool aligning_ = false;
     int style_ = Normal;
+    int shownStyle_ = Normal; // what the bar shows: it takes the style at the next pass of the
+    bool relayoutQueued_ = false; // message loop or paint, so that a switch and back within one costs no paint
     QString simpleText_;
     struct Panel;
     std::vector<std::shared_ptr<Panel>> panels_;

@@ -105,6 +105,7 @@ void StatusBar::GeometryChanged()
 
 void StatusBar::Relayout()
 {
+    shownStyle_ = style_;
     auto* bar = static_cast<StatusBarWidget*>(widget_.data());
     if (style_ == Simple)
         bar->simple->raise();
@@ -205,7 +206,24 @@ void StatusBar::SetStyle(int style)
     if (style == style_)
         return;
     style_ = style;
-    Relayout();
+    // A long operation switches to the simple text and back; when it ends before anything was
+    // painted, nothing changed on the screen and the panels need no repaint.
+    if (style_ == shownStyle_ || relayoutQueued_)
+        return;
+    relayoutQueued_ = true;
+    QMetaObject::invokeMethod(
+        widget_.data(),
+        [this] {
+            relayoutQueued_ = false;
+            Sync();
+        },
+        Qt::QueuedConnection);
+}
+
+void StatusBar::Sync()
+{
+    if (style_ != shownStyle_)
+        Relayout();
 }
 
 void StatusBar::SetSimpleText(const QString& text)

@@ -262,7 +262,11 @@ public:
         row.text.clear();
         const QWidget* widget = row.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+        // Without its text, a row that is neither selected nor current nor under the pointer and
+        // has no background of its own is nothing the style would draw.
+        if (row.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver) ||
+            row.backgroundBrush.style() != Qt::NoBrush || row.features & QStyleOptionViewItem::Alternate)
+            style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
         if (text.isEmpty())
             return;
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;

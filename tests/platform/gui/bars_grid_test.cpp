@@ -82,6 +82,50 @@ TEST_F(Bars, SimpleTextModeHidesThePanels)
     EXPECT_THROW(bar.SetStyle(2), platform::Error);
 }
 
+// A long operation switches to the simple text and back. When no paint came in between, the bar
+// is not painted again; a paint of the form outside the message loop shows the simple text.
+TEST_F(Bars, ASwitchToTheSimpleTextShowsAtTheNextPaintAndASwitchBackBeforeItPaintsNothing)
+{
+    StatusBar bar(&form, "barStatus");
+    bar.AddPanel("ldb", "work.mdb");
+    bar.SetSimpleText("Reading ...");
+    form.Show();
+    DoEvents();
+    const QImage panels = bar.Widget()->grab().toImage();
+
+    class Paints : public QObject {
+    public:
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    QList<QWidget*> parts = bar.Widget()->findChildren<QWidget*>();
+    parts << bar.Widget();
+    for (QWidget* part : parts)
+        part->installEventFilter(&paints);
+    bar.SetStyle(StatusBar::Simple);
+    bar.SetStyle(StatusBar::Normal);
+    DoEvents();
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(bar.Widget()->grab().toImage(), panels);
+
+    bar.SetStyle(StatusBar::Simple);
+    form.Refresh(); // as a long operation paints before it goes on, without the message loop
+    EXPECT_GT(paints.count, 0);
+    QImage simple = bar.Widget()->grab().toImage();
+    EXPECT_NE(simple, panels);
+    DoEvents();
+    EXPECT_EQ(bar.Widget()->grab().toImage(), simple);
+    bar.SetStyle(StatusBar::Normal);
+    DoEvents();
+    EXPECT_EQ(bar.Widget()->grab().toImage(), panels);
+    for (QWidget* part : parts)
+        part->removeEventFilter(&paints);
+}
+
 TEST_F(Bars, ProgressBarRangeAndValue)
 {
     ProgressBar bar(&form, "proTbar");
