@@ -5,6 +5,7 @@
 #include "support/editor_fixture.h"
 #include "support/editor_readback.h"
 #include "support/gui_driver.h"
+#include "support/widget_truth.h"
 
 #include "platform/sys/app.h"
 
@@ -34,33 +35,6 @@ const QVariant Null;
 
 class ScreenTextList : public testsupport::EditorFixture {};
 class TitleList : public testsupport::EditorFixture {};
-
-// Counts the times a widget is shown.
-class ShowCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Show;
-        return false;
-    }
-};
-
-// Counts the paints of a window's widgets, and what the status bar's labels showed when painted.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    QStringList labels;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            if (auto* label = qobject_cast<QLabel*>(watched))
-                labels << label->text();
-        }
-        return false;
-    }
-};
 
 std::map<QString, Row> ByReference(const std::vector<Row>& rows)
 {
@@ -272,8 +246,8 @@ TEST_F(ScreenTextList, TheStatusTextAndTheProgressDisplayShowOnlyForALoadThatLas
         // A lasting load: every look at the clock finds 20 ms more gone.
         platform::app::SetTickCounter([&] { return lasting ? (clock += 20) : clock; });
         QApplication::processEvents(); // what is pending is painted before the load
-        ShowCounter shown;
-        PaintCounter painted;
+        testsupport::EventCounter shown(QEvent::Show);
+        testsupport::EventCounter painted(QEvent::Paint);
         const QList<QWidget*> widgets = w->Window()->findChildren<QWidget*>();
         w->proTbar->Widget()->installEventFilter(&shown);
         for (QWidget* widget : widgets)
@@ -284,10 +258,15 @@ TEST_F(ScreenTextList, TheStatusTextAndTheProgressDisplayShowOnlyForALoadThatLas
         w->proTbar->Widget()->removeEventFilter(&shown);
         platform::app::SetTickCounter(nullptr);
         EXPECT_EQ(shown.count > 0, lasting);
+        QStringList paintedTexts;
+        for (QObject* widget : painted.reached) {
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                paintedTexts << label->text();
+        }
         if (lasting)
-            EXPECT_TRUE(painted.labels.contains("Reading screen text from database ...")) << painted.labels.join(" | ").toStdString();
+            EXPECT_TRUE(paintedTexts.contains("Reading screen text from database ...")) << paintedTexts.join(" | ").toStdString();
         else
-            EXPECT_EQ(painted.count, 0) << painted.labels.join(" | ").toStdString();
+            EXPECT_EQ(painted.count, 0) << paintedTexts.join(" | ").toStdString();
         EXPECT_EQ(w->lstDestination->ListCount(), 30);
         EXPECT_FALSE(w->proTbar->Visible());
         EXPECT_FALSE(w->lblTbar->Visible());

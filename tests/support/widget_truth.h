@@ -10,6 +10,9 @@
 
 #include "platform/gui/gui.h"
 
+#include <QEvent>
+#include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QWidget>
 
@@ -22,5 +25,25 @@ QStringList WidgetMismatches(platform::gui::Form& form);
 // Whether `widget`, or one of its parents below `top`, lies under a shown sibling stacked above
 // it that fills its background over the whole of it: shown, yet not on the screen.
 bool Covered(const QWidget& widget, const QWidget& top);
+
+// Installed as an event filter: counts the events of one type (a Paint, a Show) that reach the
+// objects it watches, and which objects they reached.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QEvent::Type type) : type_(type) {}
+    int count = 0;
+    QList<QObject*> reached;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == type_) {
+            ++count;
+            reached << watched;
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
 
 } // namespace testsupport

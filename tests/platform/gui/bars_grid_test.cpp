@@ -93,15 +93,7 @@ TEST_F(Bars, ASwitchToTheSimpleTextShowsAtTheNextPaintAndASwitchBackBeforeItPain
     DoEvents();
     const QImage panels = bar.Widget()->grab().toImage();
 
-    class Paints : public QObject {
-    public:
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            count += event->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
+    testsupport::EventCounter paints(QEvent::Paint);
     QList<QWidget*> parts = bar.Widget()->findChildren<QWidget*>();
     parts << bar.Widget();
     for (QWidget* part : parts)
