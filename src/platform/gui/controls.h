@@ -281,8 +281,10 @@ private:
     void ArrangePanels();
     bool aligning_ = false;
     int style_ = Normal;
-    int shownStyle_ = Normal; // what the bar shows: it takes the style at the next pass of the
-    bool relayoutQueued_ = false; // message loop or paint, so that a switch and back within one costs no paint
+    // What the bar shows: it takes the style at the next pass of the message loop or paint, so
+    // that a switch and back in between costs no paint.
+    int shownStyle_ = Normal;
+    bool relayoutQueued_ = false;
     QString simpleText_;
     struct Panel;
     std::vector<std::shared_ptr<Panel>> panels_;
